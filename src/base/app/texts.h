@@ -1,0 +1,13 @@
+// Every text the player sees, exactly as the system shows it.
+#pragma once
+
+#include <QStringView>
+
+namespace qor::texts {
+
+inline constexpr QStringView kColorDepthFailed =
+    u"由于您的显示器颜色位数被非法篡改,且尝试修正失败,"
+    u"游戏无法开启\r\n请您手动修改颜色位数为32位真彩色!\r\n错误原因:";
+inline constexpr QStringView kHintCaption = u"提示";
+
+} // namespace qor::texts

@@ -1,0 +1,10 @@
+// The status line label of the main window.
+#pragma once
+
+#include <QLabel>
+
+class TuInfLable : public QLabel {
+    Q_OBJECT
+public:
+    explicit TuInfLable(QWidget* parent = nullptr);
+};

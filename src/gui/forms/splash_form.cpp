@@ -1,0 +1,45 @@
+#include "forms/splash_form.h"
+
+#include "forms/main_form.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TSplashForm_Login_Qorvan::TSplashForm_Login_Qorvan(const QString& title) {
+    setObjectName(QStringLiteral("SplashForm_Login_Qorvan"));
+    setWindowTitle(title);
+    resize(714, 344);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TSplashForm_Login_Qorvan::AlginMainForm() {
+    if (!mainForm_ || !mainForm_->SkinLoaded)
+        return;
+    mainForm_->move(pos());
+    mainForm_->raise();
+}
+
+void TSplashForm_Login_Qorvan::bringToFront() {
+    showNormal();
+    raise();
+    activateWindow();
+    AlginMainForm();
+    if (mainForm_ && mainForm_->isVisible())
+        mainForm_->raise();
+}
+
+void TSplashForm_Login_Qorvan::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (mainForm_)
+        mainForm_->show();
+    AlginMainForm();
+}
+
+void TSplashForm_Login_Qorvan::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    AlginMainForm();
+}

@@ -1,0 +1,72 @@
+#include "datfile/extension_block.h"
+
+#include "dat_fixture.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+TEST(ExtensionBlock, RoundTripsKeepingUnknownKeys) {
+    const QJsonObject object{{"account_base", "http://127.0.0.1:9000"},
+                             {"future_key", QJsonArray{1, 2}},
+                             {"handshake_key1", "钥匙"}};
+    const std::optional<QJsonObject> decoded = extension::decode(extension::encode(object));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, object);
+
+    const LauncherExtension e = LauncherExtension::fromJson(*decoded);
+    EXPECT_EQ(e.account_base, "http://127.0.0.1:9000");
+    EXPECT_EQ(e.handshake_key1, QStringLiteral("钥匙"));
+    EXPECT_EQ(e.ip_page, LauncherExtension::defaults().ip_page);
+    EXPECT_TRUE(e.stored.contains("future_key"));
+}
+
+TEST(ExtensionBlock, DefaultsAreLoopbackAndTheAccountServiceUsesHttps) {
+    const LauncherExtension e = LauncherExtension::defaults();
+    EXPECT_TRUE(e.account_base.startsWith("https://127.0.0.1"));
+    EXPECT_EQ(e.alphabet64.size(), 64);
+    EXPECT_EQ(QSet<QChar>(e.alphabet64.begin(), e.alphabet64.end()).size(), 64);
+    // A known key holding something other than a text keeps its default.
+    EXPECT_EQ(LauncherExtension::fromJson({{"ip_page", 5}}).ip_page, e.ip_page);
+}
+
+TEST(ExtensionBlock, BytesThatAreNotOursMeanNoBlock) {
+    QRandomGenerator random(7);
+    for (int n : {0, 7, 8, 15, 16, 64, 1000}) {
+        QByteArray bytes(n, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random.bounded(256));
+        EXPECT_FALSE(extension::decode(bytes)) << n;
+    }
+    QByteArray flipped = extension::encode({{"a", "b"}});
+    flipped[10] = static_cast<char>(flipped[10] ^ 0x40);
+    EXPECT_FALSE(extension::decode(flipped));
+}
+
+TEST(ExtensionBlock, ReadFindsTheBlockAfterTheSkinAndIgnoresImpossibleSizes) {
+    DatContents contents;
+    contents.record = recordWith({{ExeField::GameId, QStringLiteral("3")}});
+    contents.skin = "TPF0 a skin";
+    contents.extension = QJsonObject{{"ip_page", "http://ip"}};
+    QByteArray dat = buildOrFail(contents);
+    QBuffer buffer(&dat);
+    buffer.open(QIODevice::ReadOnly);
+
+    QString error;
+    const std::optional<DatFileInfo> info = inspectDat(buffer, &error);
+    ASSERT_TRUE(info) << error.toStdString();
+    EXPECT_EQ(extension::read(buffer, info->record), contents.extension);
+
+    ExecutableStructure bad = info->record;
+    for (const auto& [skin, extra] :
+         {std::pair{-1, 10}, {0, -1}, {0, 0x7FFFFFFF}, {0x7FFFFFFF, 10}}) {
+        bad.setInteger(ExeField::SkinSize, skin);
+        bad.setInteger(ExeField::ExtraSize, extra);
+        EXPECT_FALSE(extension::read(buffer, bad));
+    }
+}

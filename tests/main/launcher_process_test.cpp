@@ -1,0 +1,120 @@
+// The launcher as a real process under the offscreen platform.
+#include "dat_fixture.h"
+#include "process_runner.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+// A launcher copy in its own folder with its companion .dat beside it.
+QString install(const ProcessSandbox& sandbox, const QString& folder, const QByteArray& dat) {
+    QDir().mkpath(sandbox.path(folder));
+    const QString exe = sandbox.path(folder + "/qorlauncher");
+    QFile::remove(exe);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QORLAUNCHER_PATH), exe));
+    writeFile(exe + ".dat", dat);
+    return exe;
+}
+
+} // namespace
+
+TEST(LauncherProcess, ASecondStartWithTheSameTitleRaisesTheFirstAndEnds) {
+    ProcessSandbox sandbox;
+    const QString first = install(sandbox, "a", datWithTitle(QStringLiteral("青云")));
+    const QString second = install(sandbox, "b", datWithTitle(QStringLiteral("青云")));
+
+    auto running = sandbox.start(first, {});
+    QString firstLog;
+    ASSERT_TRUE(waitForStderr(*running, "windows shown", firstLog)) << firstLog.toStdString();
+
+    auto again = sandbox.start(second, {});
+    again->waitForFinished(10000);
+    ASSERT_EQ(again->state(), QProcess::NotRunning);
+    EXPECT_EQ(again->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again->exitCode(), 0);
+    const QString secondLog = QString::fromUtf8(again->readAllStandardError());
+    EXPECT_TRUE(secondLog.contains("asked to come to the front")) << secondLog.toStdString();
+    EXPECT_FALSE(secondLog.contains("windows shown"));
+
+    EXPECT_TRUE(waitForStderr(*running, "coming to the front", firstLog)) << firstLog.toStdString();
+    EXPECT_EQ(running->state(), QProcess::Running);
+    stop(*running);
+}
+
+TEST(LauncherProcess, DifferentTitlesRunSideBySide) {
+    ProcessSandbox sandbox;
+    auto one = sandbox.start(install(sandbox, "a", datWithTitle(QStringLiteral("一"))), {});
+    auto two = sandbox.start(install(sandbox, "b", datWithTitle(QStringLiteral("二"))), {});
+    QString log1, log2;
+    EXPECT_TRUE(waitForStderr(*one, "windows shown", log1)) << log1.toStdString();
+    EXPECT_TRUE(waitForStderr(*two, "windows shown", log2)) << log2.toStdString();
+    EXPECT_EQ(one->state(), QProcess::Running);
+    EXPECT_EQ(two->state(), QProcess::Running);
+    stop(*one);
+    stop(*two);
+}
+
+TEST(LauncherProcess, RunsInItsOwnFolderWhateverTheStartingFolder) {
+    ProcessSandbox sandbox;
+    const QString exe = install(sandbox, "game", datWithTitle(QStringLiteral("cwd")));
+    auto launcher = sandbox.start(exe, {}, sandbox.path("home"));
+    QString log;
+    EXPECT_TRUE(waitForStderr(*launcher, "windows shown", log));
+    EXPECT_TRUE(log.contains("working directory: " + QDir(sandbox.path("game")).canonicalPath()))
+        << log.toStdString();
+    stop(*launcher);
+}
+
+TEST(LauncherProcess, AnUnreadableConfigurationEndsTheLauncherWithAReason) {
+    ProcessSandbox sandbox;
+    const QByteArray good = datWithTitle(QStringLiteral("t"));
+    for (const QByteArray& dat : {QByteArray(), QByteArray("short"), good.right(1979)}) {
+        const QString exe = install(sandbox, "x", dat);
+        if (dat.isEmpty())
+            QFile::remove(exe + ".dat");
+        auto launcher = sandbox.start(exe, {});
+        launcher->waitForFinished(10000);
+        ASSERT_EQ(launcher->state(), QProcess::NotRunning);
+        EXPECT_EQ(launcher->exitCode(), 1);
+        const QString log = QString::fromUtf8(launcher->readAllStandardError());
+        EXPECT_EQ(log.count("the launcher ends:"), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains("windows shown"));
+    }
+}
+
+TEST(LauncherProcess, RandomAndTruncatedCompanionFilesNeverCrashIt) {
+    ProcessSandbox sandbox;
+    const QByteArray good = datWithTitle(QStringLiteral("fuzz"));
+    QRandomGenerator random(99);
+    for (int i = 0; i < 12; ++i) {
+        QByteArray dat;
+        if (i % 2) {
+            dat = good.left(random.bounded(good.size()));
+        } else {
+            dat = QByteArray(1980 + random.bounded(4000), '\0');
+            for (char& c : dat)
+                c = static_cast<char>(random.bounded(256));
+        }
+        const QString exe = install(sandbox, QStringLiteral("f%1").arg(i), dat);
+        auto launcher = sandbox.start(exe, {});
+        QString log;
+        // Either it shows its windows or it ends with a reason; it never dies of a signal.
+        if (waitForStderr(*launcher, "windows shown", log)) {
+            EXPECT_EQ(launcher->state(), QProcess::Running);
+            stop(*launcher);
+            continue;
+        }
+        launcher->waitForFinished(10000);
+        ASSERT_EQ(launcher->state(), QProcess::NotRunning);
+        log += QString::fromUtf8(launcher->readAllStandardError());
+        EXPECT_EQ(launcher->exitStatus(), QProcess::NormalExit) << log.toStdString();
+        EXPECT_EQ(launcher->exitCode(), 1);
+        EXPECT_TRUE(log.contains("the launcher ends:")) << log.toStdString();
+    }
+}

@@ -1,0 +1,75 @@
+// Runs the project's programs as real processes, each test in its own private folders.
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qor::test {
+
+// Private home, data and runtime folders, so that tests never meet each other's launchers.
+class ProcessSandbox {
+public:
+    ProcessSandbox() {
+        for (const char* sub : {"home", "data", "config", "runtime"})
+            QDir(root_.path()).mkpath(QLatin1StringView(sub));
+        QFile::setPermissions(path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("HOME", path("home"));
+        env_.insert("XDG_DATA_HOME", path("data"));
+        env_.insert("XDG_CONFIG_HOME", path("config"));
+        env_.insert("XDG_RUNTIME_DIR", path("runtime"));
+        env_.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QString path(const QString& relative) const { return root_.filePath(relative); }
+    const QProcessEnvironment& environment() const { return env_; }
+
+    std::unique_ptr<QProcess> start(const QString& program, const QStringList& args,
+                                    const QString& workingDir = QString()) const {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env_);
+        process->setWorkingDirectory(workingDir.isEmpty() ? root_.path() : workingDir);
+        process->start(program, args);
+        EXPECT_TRUE(process->waitForStarted(5000)) << program.toStdString();
+        return process;
+    }
+
+private:
+    QTemporaryDir root_;
+    QProcessEnvironment env_;
+};
+
+// Reads a process's stderr until `needle` shows up; everything read so far is kept in `seen`.
+inline bool waitForStderr(QProcess& process, const QString& needle, QString& seen,
+                          int timeoutMs = 15000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        seen += QString::fromUtf8(process.readAllStandardError());
+        if (seen.contains(needle))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+inline void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace qor::test

@@ -1,0 +1,49 @@
+// qorpack: the publisher's tool for .dat files.
+#include "command.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Command {
+    const char* words;
+    const char* usage;
+    std::function<int(const QStringList&)> run;
+};
+
+const Command kCommands[] = {
+    {"dat build", "SPEC.json -o OUT.dat", qorpack::datBuild},
+    {"dat show", "FILE.dat", qorpack::datShow},
+};
+
+int usage() {
+    std::fputs("usage:\n", stderr);
+    for (const Command& command : kCommands)
+        std::fprintf(stderr, "  qorpack %s %s\n", command.words, command.usage);
+    return qorpack::kUsage;
+}
+
+} // namespace
+
+namespace qorpack {
+
+int fail(int status, const QString& reason) {
+    std::fprintf(stderr, "qorpack: %s\n", qPrintable(reason.simplified()));
+    return status;
+}
+
+} // namespace qorpack
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (const Command& command : kCommands) {
+        const QStringList words = QString::fromLatin1(command.words).split(u' ');
+        if (args.size() >= words.size() && args.first(words.size()) == words)
+            return command.run(args.mid(words.size()));
+    }
+    return usage();
+}
