@@ -1,9 +1,9 @@
 // The launcher as a real process under the offscreen platform.
+#include "damage.h"
 #include "dat_fixture.h"
 #include "process_runner.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -91,16 +91,10 @@ TEST(LauncherProcess, AnUnreadableConfigurationEndsTheLauncherWithAReason) {
 TEST(LauncherProcess, RandomAndTruncatedCompanionFilesNeverCrashIt) {
     ProcessSandbox sandbox;
     const QByteArray good = datWithTitle(QStringLiteral("fuzz"));
-    QRandomGenerator random(99);
-    for (int i = 0; i < 12; ++i) {
-        QByteArray dat;
-        if (i % 2) {
-            dat = good.left(random.bounded(good.size()));
-        } else {
-            dat = QByteArray(1980 + random.bounded(4000), '\0');
-            for (char& c : dat)
-                c = static_cast<char>(random.bounded(256));
-        }
+    int i = 0;
+    // Random files are at least a block long, so that they get as far as the windows.
+    for (const QByteArray& dat : damagedVariants(good, 12, 99, 1980)) {
+        ++i;
         const QString exe = install(sandbox, QStringLiteral("f%1").arg(i), dat);
         auto launcher = sandbox.start(exe, {});
         QString log;

@@ -1,9 +1,9 @@
+#include "damage.h"
 #include "dat_fixture.h"
 #include "process_runner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -152,16 +152,9 @@ TEST(QorpackDat, DamagedAndRandomFilesGiveStatusTwoAndOneLineNeverACrash) {
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
     const QByteArray good = goodFile.readAll();
 
-    QRandomGenerator random(5);
-    for (int i = 0; i < 24; ++i) {
-        QByteArray bytes;
-        if (i % 2) {
-            bytes = good.left(random.bounded(good.size()));
-        } else {
-            bytes = QByteArray(random.bounded(5000), '\0');
-            for (char& c : bytes)
-                c = static_cast<char>(random.bounded(256));
-        }
+    int i = 0;
+    for (const QByteArray& bytes : damagedVariants(good, 24, 5)) {
+        ++i;
         writeFile(dir.filePath("bad.dat"), bytes);
         const ToolRun run = qorpack({"dat", "show", dir.filePath("bad.dat")});
         ASSERT_NE(run.exitCode, -1) << "crashed on case " << i;

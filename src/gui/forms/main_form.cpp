@@ -2,22 +2,16 @@
 
 #include "app/launcher_state.h"
 #include "controls/tu_inf_lable.h"
+#include "forms/design_look.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 
 TMainForm::TMainForm(qor::LauncherState& state, QWidget* splash)
     : QWidget(splash, Qt::Window | Qt::FramelessWindowHint), state_(state) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(state.windowTitle);
-    resize(977, 656);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSize(8);
-    setFont(tahoma);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    applyDesignLook(*this, QSize(977, 656));
 }
 
 void TMainForm::FormCreate() {

@@ -2,18 +2,12 @@
 
 #include "forms/main_form.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "forms/design_look.h"
 
 TSplashForm_Login_Qorvan::TSplashForm_Login_Qorvan(const QString& title) {
     setObjectName(QStringLiteral("SplashForm_Login_Qorvan"));
     setWindowTitle(title);
-    resize(714, 344);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPointSize(8);
-    setFont(tahoma);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    applyDesignLook(*this, QSize(714, 344));
 }
 
 void TSplashForm_Login_Qorvan::AlginMainForm() {

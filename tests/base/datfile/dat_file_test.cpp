@@ -1,10 +1,10 @@
 #include "datfile/dat_file.h"
 
 #include "codec/zlib_stream.h"
+#include "damage.h"
 #include "dat_fixture.h"
 
 #include <QBuffer>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -122,24 +122,8 @@ TEST(DatFile, DamagedSizesAndEntriesAreReportedNotFollowed) {
 
 TEST(DatFile, RandomTruncatedAndFlippedFilesNeverCrashTheReader) {
     const QByteArray good = buildOrFail(richContents());
-    QRandomGenerator random(2024);
     QString error;
-    for (int i = 0; i < 300; ++i) {
-        QByteArray bytes;
-        switch (i % 3) {
-        case 0:
-            bytes = QByteArray(static_cast<qsizetype>(random.bounded(6000)), '\0');
-            for (char& c : bytes)
-                c = static_cast<char>(random.bounded(256));
-            break;
-        case 1:
-            bytes = good.left(random.bounded(good.size()));
-            break;
-        default:
-            bytes = good;
-            for (int flips = 0; flips < 8; ++flips)
-                bytes[random.bounded(bytes.size())] ^= static_cast<char>(1 << random.bounded(8));
-        }
+    for (const QByteArray& bytes : damagedVariants(good, 300, 2024)) {
         const std::optional<DatFileInfo> info = inspect(bytes, &error);
         if (!info) {
             EXPECT_FALSE(error.isEmpty());
