@@ -17,6 +17,7 @@ struct Command {
 const Command kCommands[] = {
     {"dat build", "SPEC.json -o OUT.dat", qorpack::datBuild},
     {"dat show", "FILE.dat", qorpack::datShow},
+    {"check edition", "--dat FILE.dat", qorpack::checkEdition},
 };
 
 int usage() {

@@ -6,6 +6,7 @@
 #include "datfile/extension_block.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -30,6 +31,26 @@ public:
     QString windowTitle;
     QString mutexName;
 
+    // From the edition information, for the client hand-off file: the sub-edition id and the
+    // small logo.
+    QString subModID;
+    QString logoMiniUrl;
+    QString logoMiniName;
+    // From the server list's "custom" object, for the client hand-off file.
+    QString copyright1_pc;
+    QString copyright2_pc;
+    qint32 agetipsVisible = 0;
+    QString agetipsClickTips;
+
+    // The addresses that may see servers in state 5 and enter servers in maintenance. Entries
+    // are trimmed; the list only grows.
+    const QStringList& whitelist() const { return whitelist_; }
+    void addToWhitelist(const QString& address) { whitelist_.append(address.trimmed()); }
+    // An empty address (unknown) is never white-listed.
+    bool isWhitelisted(const QString& address) const {
+        return !address.isEmpty() && whitelist_.contains(address);
+    }
+
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.
     void requestTermination(const QString& reason);
@@ -39,6 +60,7 @@ public:
 
 private:
     QString terminationReason_;
+    QStringList whitelist_;
 };
 
 } // namespace qor

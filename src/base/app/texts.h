@@ -10,4 +10,10 @@ inline constexpr QStringView kColorDepthFailed =
     u"游戏无法开启\r\n请您手动修改颜色位数为32位真彩色!\r\n错误原因:";
 inline constexpr QStringView kHintCaption = u"提示";
 
+// The suffix after a server's name, by its state.
+inline constexpr QStringView kStateNew = u"-新服";
+inline constexpr QStringView kStateSmooth = u"-畅通";
+inline constexpr QStringView kStateFull = u"-爆满";
+inline constexpr QStringView kStateMaintenance = u"-维护";
+
 } // namespace qor::texts

@@ -1,0 +1,176 @@
+#include "dat_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <map>
+#include <thread>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+// A loopback HTTP server with fixed answers, on a port of its own.
+class DocumentServer {
+public:
+    explicit DocumentServer(std::map<std::string, std::string> documents)
+        : documents_(std::move(documents)) {
+        for (const auto& [path, body] : documents_)
+            server_.Get(path, [&body = body](const httplib::Request&, httplib::Response& res) {
+                res.set_content(body, "application/json; charset=utf-8");
+            });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~DocumentServer() {
+        server_.stop();
+        thread_.join();
+    }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1StringView(path));
+    }
+
+private:
+    std::map<std::string, std::string> documents_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+struct ToolRun {
+    int exitCode;
+    QByteArray out;
+    QString err;
+};
+
+ToolRun checkEdition(const QString& datPath) {
+    QProcess process;
+    process.start(QStringLiteral(QORPACK_PATH), {"check", "edition", "--dat", datPath});
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString writeDat(const QTemporaryDir& dir, const QStringList& addresses,
+                 const QJsonObject& extension = {}) {
+    DatContents contents;
+    contents.record = recordWith({{ExeField::GameId, QStringLiteral("12")},
+                                  {ExeField::ServerListURL, addresses.value(0)},
+                                  {ExeField::ServerListURL2, addresses.value(1)},
+                                  {ExeField::ServerListURL3, addresses.value(2)}});
+    if (!extension.isEmpty())
+        contents.extension = extension;
+    const QString path = dir.filePath(QStringLiteral("launcher.dat"));
+    writeFile(path, buildOrFail(contents));
+    return path;
+}
+
+std::string edition(const QString& listUrl) {
+    return QStringLiteral(R"({"resUrl_pc": "http://first/", "modData": [{"gameid": "7",
+      "srvlist": "%1", "subMod": [{"id": "sub-9",
+      "logo_mini": {"url": "http://logo.example/m.png", "name": "mini"}}]}]})")
+        .arg(listUrl)
+        .toStdString();
+}
+
+const char* kList = R"({"srvRoot": "root.example", "whitelist": [" 10.0.0.9 "],
+  "custom": {"hideCopyright": 1, "copyright1_pc": "版权一", "copyright2_pc": "版权二",
+             "agetipsImage": {"visible": 1, "clickTips": "适龄提示"}},
+  "serverGroup": [{"name": "双线", "tag": 1}, {"name": "电信", "tag": 1}, {"name": "网通", "tag": 2}],
+  "serverData": [
+    {"srvname": "青云一区", "tag": 1, "srvid": "101", "mainsrvid": 12, "port": "7000",
+     "proxyport": "7100", "state": "2", "srvip": "gf.example", "srvcocospc": 2,
+     "pc_urlsuffix": "pc1", "three_urlsuffix": "c1"},
+    {"srvname": "维护服", "tag": 2, "srvid": "102", "mainsrvid": 13, "port": "7001", "state": 5},
+    {"srvname": "新服", "tag": 2, "srvid": "103", "mainsrvid": "14", "port": "abc",
+     "state": 1}]})";
+
+} // namespace
+
+TEST(QorpackCheckEdition, PrintsTheServersOfTheFirstEditionThatLoads) {
+    DocumentServer server({{"/empty", "{}"}, {"/list", kList}});
+    DocumentServer editions({{"/mod", edition(server.url("/list"))}});
+    QTemporaryDir dir;
+    // The first address answers without "modData", so the second one is used.
+    const QString dat = writeDat(dir, {server.url("/empty"), editions.url("/mod")},
+                                 QJsonObject{{"resource_ip", "10.20.30.40"}});
+    const ToolRun run = checkEdition(dat);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const auto row = [](const char* group, const char* name, const char* host, const char* gfhost,
+                        int port, int proxyport, int state, const char* srvid,
+                        const char* mainsrvid, int cocospc, const char* pc, const char* cocos) {
+        return QJsonObject{
+            {"group", group},           {"name", name},        {"host", host},
+            {"gfhost", gfhost},         {"port", port},        {"proxyport", proxyport},
+            {"state", state},           {"srvid", srvid},      {"mainsrvid", mainsrvid},
+            {"resHost", "10.20.30.40"}, {"resPort", 8001},     {"cocospc", cocospc},
+            {"pcSuffix", pc},           {"cocosSuffix", cocos}};
+    };
+    const QJsonObject first = row("双线", "青云一区", "s12-root.example", "gf.example", 7000, 7100,
+                                  2, "101", "12", 2, "pc1", "c1");
+    QJsonObject second = first;
+    second["group"] = "电信";
+    const QJsonObject expected{
+        // The server in state 5 stays out: the player's address is not known here.
+        {"servers", QJsonArray{first, second,
+                               row("网通", "新服", "s14-root.example", "", -1, -1, 1, "103", "14",
+                                   0, "", "")}},
+        {"whitelist", QJsonArray{"10.0.0.9"}},
+        {"subModID", "sub-9"},
+        {"logo", QJsonObject{{"url", "http://logo.example/m.png"}, {"name", "mini"}}},
+        {"custom", QJsonObject{{"copyright1_pc", "版权一"},
+                               {"copyright2_pc", "版权二"},
+                               {"visible", 1},
+                               {"clickTips", "适龄提示"}}},
+    };
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object(), expected) << run.out.toStdString();
+}
+
+TEST(QorpackCheckEdition, FailuresTable) {
+    DocumentServer server({{"/empty", "{}"},
+                           {"/nolist", R"({"modData": [{"gameid": "7", "subMod": []}]})"},
+                           {"/list", R"({"serverGroup": []})"}});
+    DocumentServer editions({{"/mod", edition(server.url("/list"))}});
+    struct Case {
+        const char* name;
+        QStringList addresses;
+        int exitCode;
+        QStringList reasons;
+    };
+    const Case cases[] = {
+        {"no address", {}, 1, {"no edition information", "ServerListURL3 is empty"}},
+        {"no address answers with an edition",
+         {"http://127.0.0.1:1/", "file:///etc/hostname", server.url("/empty")},
+         1,
+         {"127.0.0.1:1", "not an http or https address", "\"modData\""}},
+        {"an edition without a server list address",
+         {server.url("/nolist")},
+         1,
+         {"names no server list"}},
+        {"an answer that is not JSON counts as an empty edition, with no fall-back",
+         {server.url("/missing"), editions.url("/mod")},
+         1,
+         {"names no server list"}},
+        {"a server list without serverData", {editions.url("/mod")}, 1, {"\"serverData\""}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = checkEdition(writeDat(dir, c.addresses));
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.isEmpty());
+        for (const QString& reason : c.reasons)
+            EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
+    }
+
+    writeFile(dir.filePath("damaged.dat"), "not a dat file");
+    EXPECT_EQ(checkEdition(dir.filePath("damaged.dat")).exitCode, 2);
+    EXPECT_EQ(checkEdition(dir.filePath("absent.dat")).exitCode, 1);
+}
