@@ -1,4 +1,4 @@
-// qorpack: the publisher's tool for .dat files.
+// qorpack: the publisher's tool for .dat files and for checking their account service.
 #include "command.h"
 
 #include <QCoreApplication>
@@ -17,6 +17,11 @@ struct Command {
 const Command kCommands[] = {
     {"dat build", "SPEC.json -o OUT.dat", qorpack::datBuild},
     {"dat show", "FILE.dat", qorpack::datShow},
+    {"check account",
+     "CALL --dat FILE.dat [--user U --password P | --phone N [--code C] | --name N --idcard I "
+     "[--token T]]",
+     qorpack::checkAccount},
+    {"check ip", "--dat FILE.dat", qorpack::checkIp},
 };
 
 int usage() {

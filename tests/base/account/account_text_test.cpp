@@ -1,9 +1,11 @@
 #include "account/build_sign.h"
 #include "account/compact_json.h"
 #include "account/request_text.h"
+#include "qstring_printer.h"
 
 #include <QJsonArray>
 #include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "dat_fixture.h"
 #include "datfile/executable_structure.h"
+#include "qstring_printer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

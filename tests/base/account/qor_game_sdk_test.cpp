@@ -3,6 +3,7 @@
 
 #include "datfile/extension_block.h"
 #include "qordev_runner.h"
+#include "qstring_printer.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
