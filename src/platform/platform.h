@@ -2,6 +2,7 @@
 // Plain C++ with std types; texts and paths are UTF-8.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -60,5 +61,29 @@ ColorDepthFix fixColorDepth();
 
 // Registers the program with the system firewall; errors are swallowed (Windows only).
 void addFirewallException(const std::string& name, const std::string& imageFileName);
+
+// Device identity: the raw readings; their text forms are in device_identity.h.
+
+// The registers EAX, EBX, ECX and EDX of CPUID leaf 1.
+struct TCPUID {
+    std::uint32_t EAX = 0;
+    std::uint32_t EBX = 0;
+    std::uint32_t ECX = 0;
+    std::uint32_t EDX = 0;
+};
+
+// CPUID leaf 1 (sub-leaf 0) executed with the calling thread held on the first logical processor
+// the process may use, so that the processor number in EBX is the same on every call. The
+// thread's earlier affinity is put back afterwards. All zeros where there is no such instruction.
+TCPUID readCpuIdLeaf1();
+
+// The hardware address of the first network adapter: Windows asks NetBIOS for the first adapter
+// of its enumeration; elsewhere the first interface that is not a loopback. False when there is
+// none or it cannot be read.
+bool readFirstAdapterAddress(std::array<std::uint8_t, 6>& address);
+
+// The system and its version, untrimmed: on Windows "Windows" + version word + two blanks + the
+// service-pack text; elsewhere the system's name + its release as major.minor + two blanks.
+std::string readSystemVersionText();
 
 } // namespace platform

@@ -1,4 +1,5 @@
 // Links every platform function and prints what it reports; run under wine after a cross build.
+#include "device_identity.h"
 #include "platform.h"
 
 #include <cstdio>
@@ -10,5 +11,8 @@ int main() {
     std::printf("mutex: first held %d, second sees it %d\n", first.held(), second.alreadyExists());
     std::printf("channel: %s\n", platform::instanceChannelName("_QOR_LOGIN_check").c_str());
     std::printf("display bits: %d\n", platform::displayBitsPerPixel());
+    std::printf("processor: %s\n", platform::TCPUIDInfo().GetCPUIDstr().c_str());
+    std::printf("adapter: %s\n", platform::TMacAdressInfo().MacAdrress().c_str());
+    std::printf("system: [%s]\n", platform::TPCUserInfo().WindowsVertion().c_str());
     return first.held() && second.alreadyExists() ? 0 : 1;
 }

@@ -2,10 +2,11 @@
 // and prints what the launcher's model makes of them.
 #include "command.h"
 
-#include "account/public_address.h"
+#include "account/qor_game_sdk.h"
 #include "app/launcher_state.h"
 #include "codec/ansi_text.h"
 #include "datfile/dat_file.h"
+#include "model/json_access.h"
 #include "model/load_error.h"
 #include "model/t_server_info.h"
 
@@ -119,14 +120,12 @@ QJsonObject report(const TServerInfo& info, const LauncherState& state) {
 
 // For now each edition address in turn with a plain GET: the first that answers with an
 // edition the model accepts wins; then its server list.
-int check(const QString& datPath, IPublicAddress* publicAddress) {
-    QFile file(datPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(kFailed, QStringLiteral("cannot open %1: %2").arg(datPath, file.errorString()));
-    QString error;
-    const std::optional<DatFileInfo> dat = inspectDat(file, &error);
+int check(const QString& datPath) {
+    int status = kOk;
+    const std::optional<DatFileInfo> dat = readDat(datPath, &status);
     if (!dat)
-        return fail(kDamaged, QStringLiteral("%1: %2").arg(datPath, error));
+        return status;
+    QString error;
 
     LauncherState state;
     state.datPath = datPath;
@@ -168,8 +167,12 @@ int check(const QString& datPath, IPublicAddress* publicAddress) {
     const std::optional<Fetched> list = get(listAddress, QByteArray(), &error);
     if (!list)
         return fail(kFailed, QStringLiteral("server list: %1").arg(error));
+    // The launcher's own account client tells the player's address for the whitelist.
+    TQorGameSdk sdk(dat->record.appid(), dat->record.AppKey(),
+                    json::toInt(info.Modinfo().GetGameID()), dat->record.Promoter(),
+                    state.extension);
     try {
-        info.LoadServerListFromJSONString(listText(*list), publicAddress);
+        info.LoadServerListFromJSONString(listText(*list), &sdk);
     } catch (const ModelLoadError& e) {
         return fail(kFailed, QStringLiteral("server list %1: %2").arg(listAddress, e.reason()));
     }
@@ -184,9 +187,7 @@ int check(const QString& datPath, IPublicAddress* publicAddress) {
 int checkEdition(const QStringList& args) {
     if (args.size() != 2 || args[0] != u"--dat")
         return fail(kUsage, QStringLiteral("usage: qorpack check edition --dat FILE.dat"));
-    // The player's address for the whitelist comes from the account client once it exists;
-    // until then it is unknown, so servers in state 5 are not listed.
-    return check(args[1], nullptr);
+    return check(args[1]);
 }
 
 } // namespace qorpack

@@ -1,7 +1,11 @@
 // The sub-commands of qorpack.
 #pragma once
 
+#include "datfile/dat_file.h"
+
 #include <QStringList>
+
+#include <optional>
 
 namespace qorpack {
 
@@ -12,8 +16,14 @@ enum Exit { kOk = 0, kFailed = 1, kDamaged = 2, kUsage = 64 };
 int datBuild(const QStringList& args);
 int datShow(const QStringList& args);
 int checkEdition(const QStringList& args);
+int checkAccount(const QStringList& args);
+int checkIp(const QStringList& args);
 
 // Prints a one-line reason on stderr and returns `status`.
 int fail(int status, const QString& reason);
+
+// The .dat file read whole; on failure the reason is printed and `status` set (1 when it cannot
+// be opened, 2 when it is damaged).
+std::optional<qor::DatFileInfo> readDat(const QString& path, int* status);
 
 } // namespace qorpack

@@ -135,13 +135,10 @@ int datBuild(const QStringList& args) {
 int datShow(const QStringList& args) {
     if (args.size() != 1)
         return fail(kUsage, QStringLiteral("usage: qorpack dat show FILE.dat"));
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(kFailed, QStringLiteral("cannot open %1: %2").arg(args[0], file.errorString()));
-    QString error;
-    const std::optional<DatFileInfo> info = inspectDat(file, &error);
+    int status = kOk;
+    const std::optional<DatFileInfo> info = readDat(args[0], &status);
     if (!info)
-        return fail(kDamaged, QStringLiteral("%1: %2").arg(args[0], error));
+        return status;
 
     QJsonArray required;
     for (const RequiredFileEntry& entry : info->required)

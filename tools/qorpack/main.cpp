@@ -1,7 +1,8 @@
-// qorpack: the publisher's tool for .dat files.
+// qorpack: the publisher's tool for .dat files and for checking their account service.
 #include "command.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <functional>
@@ -18,6 +19,11 @@ const Command kCommands[] = {
     {"dat build", "SPEC.json -o OUT.dat", qorpack::datBuild},
     {"dat show", "FILE.dat", qorpack::datShow},
     {"check edition", "--dat FILE.dat", qorpack::checkEdition},
+    {"check account",
+     "CALL --dat FILE.dat [--user U --password P | --phone N [--code C] | --name N --idcard I "
+     "[--token T]]",
+     qorpack::checkAccount},
+    {"check ip", "--dat FILE.dat", qorpack::checkIp},
 };
 
 int usage() {
@@ -34,6 +40,19 @@ namespace qorpack {
 int fail(int status, const QString& reason) {
     std::fprintf(stderr, "qorpack: %s\n", qPrintable(reason.simplified()));
     return status;
+}
+
+std::optional<qor::DatFileInfo> readDat(const QString& path, int* status) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *status = fail(kFailed, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<qor::DatFileInfo> info = qor::inspectDat(file, &error);
+    if (!info)
+        *status = fail(kDamaged, QStringLiteral("%1: %2").arg(path, error));
+    return info;
 }
 
 } // namespace qorpack

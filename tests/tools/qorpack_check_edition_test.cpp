@@ -94,14 +94,9 @@ const char* kList = R"({"srvRoot": "root.example", "whitelist": [" 10.0.0.9 "],
 } // namespace
 
 TEST(QorpackCheckEdition, PrintsTheServersOfTheFirstEditionThatLoads) {
-    DocumentServer server({{"/empty", "{}"}, {"/list", kList}});
+    DocumentServer server({{"/empty", "{}"}, {"/list", kList}, {"/ip", "<html><h2>10.0.0.9</h2>"}});
     DocumentServer editions({{"/mod", edition(server.url("/list"))}});
     QTemporaryDir dir;
-    // The first address answers without "modData", so the second one is used.
-    const QString dat = writeDat(dir, {server.url("/empty"), editions.url("/mod")},
-                                 QJsonObject{{"resource_ip", "10.20.30.40"}});
-    const ToolRun run = checkEdition(dat);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     const auto row = [](const char* group, const char* name, const char* host, const char* gfhost,
                         int port, int proxyport, int state, const char* srvid,
@@ -117,20 +112,36 @@ TEST(QorpackCheckEdition, PrintsTheServersOfTheFirstEditionThatLoads) {
                                   2, "101", "12", 2, "pc1", "c1");
     QJsonObject second = first;
     second["group"] = "电信";
-    const QJsonObject expected{
-        // The server in state 5 stays out: the player's address is not known here.
-        {"servers", QJsonArray{first, second,
-                               row("网通", "新服", "s14-root.example", "", -1, -1, 1, "103", "14",
-                                   0, "", "")}},
-        {"whitelist", QJsonArray{"10.0.0.9"}},
-        {"subModID", "sub-9"},
-        {"logo", QJsonObject{{"url", "http://logo.example/m.png"}, {"name", "mini"}}},
-        {"custom", QJsonObject{{"copyright1_pc", "版权一"},
-                               {"copyright2_pc", "版权二"},
-                               {"visible", 1},
-                               {"clickTips", "适龄提示"}}},
-    };
-    EXPECT_EQ(QJsonDocument::fromJson(run.out).object(), expected) << run.out.toStdString();
+    const QJsonObject maintained =
+        row("网通", "维护服", "s13-root.example", "", 7001, -1, 5, "102", "13", 0, "", "");
+    const QJsonObject newest =
+        row("网通", "新服", "s14-root.example", "", -1, -1, 1, "103", "14", 0, "", "");
+
+    // The server in state 5 is listed only when the address page reports a white-listed
+    // address for the player.
+    for (const bool addressKnown : {false, true}) {
+        SCOPED_TRACE(addressKnown ? "white-listed address" : "no address page");
+        QJsonObject extension{{"resource_ip", "10.20.30.40"}};
+        extension["ip_page"] =
+            addressKnown ? server.url("/ip") : QStringLiteral("http://127.0.0.1:1/");
+        // The first address answers without "modData", so the second one is used.
+        const QString dat = writeDat(dir, {server.url("/empty"), editions.url("/mod")}, extension);
+        const ToolRun run = checkEdition(dat);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+        const QJsonObject expected{
+            {"servers", addressKnown ? QJsonArray{first, second, maintained, newest}
+                                     : QJsonArray{first, second, newest}},
+            {"whitelist", QJsonArray{"10.0.0.9"}},
+            {"subModID", "sub-9"},
+            {"logo", QJsonObject{{"url", "http://logo.example/m.png"}, {"name", "mini"}}},
+            {"custom", QJsonObject{{"copyright1_pc", "版权一"},
+                                   {"copyright2_pc", "版权二"},
+                                   {"visible", 1},
+                                   {"clickTips", "适龄提示"}}},
+        };
+        EXPECT_EQ(QJsonDocument::fromJson(run.out).object(), expected) << run.out.toStdString();
+    }
 }
 
 TEST(QorpackCheckEdition, FailuresTable) {

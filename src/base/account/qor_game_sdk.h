@@ -1,0 +1,88 @@
+// TQorGameSdk: the launcher's one client of the account service. Each call builds its JSON
+// body, signs it, posts it and returns the reply body as text without looking at it; empty
+// text means that no reply arrived. Calls block the calling thread; while they wait, only
+// non-input events are processed.
+#pragma once
+
+#include "account/public_address.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace qor {
+
+struct LauncherExtension;
+
+// Milliseconds.
+struct AccountTimeouts {
+    // The account service: name resolution, connect, send, receive.
+    int resolve = 10000;
+    int connect = 10000;
+    int send = 5000;
+    int receive = 5000;
+    // The public-address page: connect and read.
+    int ipConnect = 3000;
+    int ipRead = 3000;
+};
+
+namespace account_path {
+inline constexpr QStringView kLogin = u"/api/user/login";
+inline constexpr QStringView kSendSms = u"/api/user/sendsms";
+inline constexpr QStringView kPhoneReg = u"/api/user/phoneReg";
+inline constexpr QStringView kPhoneLogin = u"/api/user/phoneLogin";
+inline constexpr QStringView kIdentification = u"/api/user/identification";
+} // namespace account_path
+
+class TQorGameSdk final : public IPublicAddress {
+public:
+    // `extension` gives the service's base address (account_base) and the public-address
+    // page (ip_page).
+    TQorGameSdk(qint32 nAppid, const QString& sAppkey, qint32 nGameId, qint32 nPromoteID,
+                const LauncherExtension& extension, const AccountTimeouts& timeouts = {});
+    ~TQorGameSdk() override;
+    TQorGameSdk(const TQorGameSdk&) = delete;
+    TQorGameSdk& operator=(const TQorGameSdk&) = delete;
+
+    // Password sign-in: `sDevice_id` is the device id, `sdkappid` the device information text.
+    QString User_login(const QString& sUserName, const QString& sPassWord,
+                       const QString& sDevice_id, const QString& sdkappid);
+    QString User_sendsms(const QString& sPhone);
+    QString User_PhoneReg(const QString& sPhone, qint32 nCode, const QString& sQuestion,
+                          const QString& sAnsWer);
+    QString User_PhoneLogin(const QString& sPhone, qint32 nCode);
+    // Sends `X_Token` as the X-Token header when it is not empty.
+    QString User_Identification(const QString& sName, const QString& sIdCard,
+                                const QString& X_Token);
+
+    // The player's public address from the address page; a success is kept for the life of
+    // the object, a failure is retried on the next call. Other events are processed meanwhile.
+    QString GetIp() override;
+
+    // POSTs `body` as application/json without following redirects; the body of any HTTP
+    // reply whatever its status, empty on a failed transfer or time-out.
+    QString PostJson(const QString& address, const QByteArray& body, const QString& token);
+
+    qint32 appId() const { return m_nAppId; }
+    qint32 gameId() const { return m_nGameId; }
+    qint32 promoteId() const { return m_npromoteid; }
+
+private:
+    QString send(QStringView path, QJsonObject members, const QString& token = QString());
+
+    qint32 m_nAppId;
+    QString m_sAppKey;
+    qint32 m_nGameId;
+    qint32 m_npromoteid;
+    std::unique_ptr<QNetworkAccessManager> m_Http;
+    QString m_sIP;
+    QString accountBase_;
+    QString ipPage_;
+    AccountTimeouts timeouts_;
+};
+
+} // namespace qor

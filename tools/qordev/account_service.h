@@ -1,0 +1,13 @@
+// The account service: the five signed JSON calls. Each request is checked (its members and
+// their JSON types, application and game id, the signature under the configured key) and then
+// answered as the configured scenario says.
+#pragma once
+
+namespace qordev {
+
+class Router;
+struct DevConfig;
+
+void addAccountService(Router& router, const DevConfig& config);
+
+} // namespace qordev
