@@ -1,4 +1,4 @@
-// qorpack: the publisher's tool for .dat files.
+// qorpack: the publisher's tool for .dat files and skins.
 #include "command.h"
 
 #include <QCoreApplication>
@@ -17,6 +17,9 @@ struct Command {
 const Command kCommands[] = {
     {"dat build", "SPEC.json -o OUT.dat", qorpack::datBuild},
     {"dat show", "FILE.dat", qorpack::datShow},
+    {"form compile", "TEXT -o BIN", qorpack::formCompile},
+    {"form print", "BIN", qorpack::formPrint},
+    {"skin extract", "FILE.dat -o DIR", qorpack::skinExtract},
 };
 
 int usage() {
