@@ -59,6 +59,18 @@ const char* formValueTypeName(FormValueType type) {
     return quint8(type) <= kLastFormValueType ? kNames[quint8(type)] : "?";
 }
 
+FormValue::FormValue() = default;
+FormValue::FormValue(FormValueType type) : type_(type) {}
+FormValue::FormValue(const FormValue& other) = default;
+FormValue::FormValue(FormValue&& other) noexcept = default;
+FormValue& FormValue::operator=(const FormValue& other) = default;
+FormValue& FormValue::operator=(FormValue&& other) noexcept = default;
+FormValue::~FormValue() = default;
+
+FormValue FormValue::null() {
+    return FormValue();
+}
+
 FormValue FormValue::nil() {
     return FormValue(FormValueType::Nil);
 }

@@ -46,9 +46,15 @@ struct CollectionItem;
 
 class FormValue {
 public:
-    FormValue() = default; // Null
+    // Out of line: the members hold vectors of types completed only below.
+    FormValue(); // Null
+    FormValue(const FormValue& other);
+    FormValue(FormValue&& other) noexcept;
+    FormValue& operator=(const FormValue& other);
+    FormValue& operator=(FormValue&& other) noexcept;
+    ~FormValue();
 
-    static FormValue null() { return FormValue(); }
+    static FormValue null();
     static FormValue nil();
     static FormValue boolean(bool value);
     // The smallest of Int8, Int16, Int32 and Int64 that holds the value.
@@ -96,7 +102,7 @@ public:
     bool operator==(const FormValue& other) const;
 
 private:
-    explicit FormValue(FormValueType type) : type_(type) {}
+    explicit FormValue(FormValueType type);
 
     FormValueType type_ = FormValueType::Null;
     qint64 integer_ = 0;

@@ -301,8 +301,6 @@ bool acceptsValue(PropertyKind kind, const FormValue& value) {
         return value.isInteger() || value.type() == FormValueType::Ident;
     case PropertyKind::Set:
         return value.type() == FormValueType::Set;
-    case PropertyKind::Float:
-        return value.isFloat() || value.isInteger() || value.type() == FormValueType::Currency;
     case PropertyKind::Binary:
         return value.type() == FormValueType::Binary;
     case PropertyKind::Picture:

@@ -17,7 +17,6 @@ enum class PropertyKind : quint8 {
     Enum,           // an identifier
     IntegerOrIdent, // colours, cursors, character sets: a number or a named constant
     Set,
-    Float,
     Binary,
     Picture, // binary data in one of the picture forms (picture_data.h)
     Event,   // a handler name or nil; the window side wires its own handlers
