@@ -56,7 +56,7 @@ QJsonObject everyField(bool current) {
 
 TEST(QorpackDat, BuildThenShowRoundTripsEveryFieldInBothForms) {
     QTemporaryDir dir;
-    writeFile(dir.filePath("skin.bin"), QByteArray(600, 'S'));
+    writeFile(dir.filePath("skin.bin"), QByteArray("TPF0\x01T\0\0\0", 9)); // the smallest form
     writeFile(dir.filePath("lib.dll"), "library bytes");
     writeFile(dir.filePath("pack.zip"), QByteArray(2000, 'P'));
 

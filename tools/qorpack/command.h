@@ -18,6 +18,9 @@ int datShow(const QStringList& args);
 int checkEdition(const QStringList& args);
 int checkAccount(const QStringList& args);
 int checkIp(const QStringList& args);
+int formCompile(const QStringList& args);
+int formPrint(const QStringList& args);
+int skinExtract(const QStringList& args);
 
 // Prints a one-line reason on stderr and returns `status`.
 int fail(int status, const QString& reason);

@@ -1,5 +1,6 @@
 // qorpack dat build / dat show.
 #include "command.h"
+#include "form_files.h"
 
 #include "datfile/dat_file.h"
 
@@ -75,8 +76,13 @@ DatContents readSpec(const QString& specPath) {
     contents.form = form == u"older" ? ExeForm::Older : ExeForm::Current;
     applyRecord(spec.value(u"record").toObject(), contents.form, contents.record);
 
-    if (const QString skin = spec.value(u"skin").toString(); !skin.isEmpty())
-        contents.skin = readFile(base.filePath(skin));
+    if (const QString skin = spec.value(u"skin").toString(); !skin.isEmpty()) {
+        QString error;
+        std::optional<QByteArray> stream = loadSkinSource(base.filePath(skin), &error);
+        if (!stream)
+            throw SpecError{error};
+        contents.skin = std::move(*stream);
+    }
     if (spec.contains(u"extension")) {
         if (!spec.value(u"extension").isObject())
             throw SpecError{QStringLiteral("extension must be an object")};

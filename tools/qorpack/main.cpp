@@ -1,4 +1,4 @@
-// qorpack: the publisher's tool for .dat files and for checking their account service.
+// qorpack: the publisher's tool for .dat files and skins, and for checking their services.
 #include "command.h"
 
 #include <QCoreApplication>
@@ -24,6 +24,9 @@ const Command kCommands[] = {
      "[--token T]]",
      qorpack::checkAccount},
     {"check ip", "--dat FILE.dat", qorpack::checkIp},
+    {"form compile", "TEXT -o BIN", qorpack::formCompile},
+    {"form print", "BIN", qorpack::formPrint},
+    {"skin extract", "FILE.dat -o DIR", qorpack::skinExtract},
 };
 
 int usage() {
