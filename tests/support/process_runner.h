@@ -62,6 +62,24 @@ inline bool waitForStderr(QProcess& process, const QString& needle, QString& see
     return false;
 }
 
+// What a tool printed and how it ended; exitCode is -1 when it crashed or did not finish.
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+inline ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 60000) {
+    QProcess process;
+    process.start(program, args);
+    ToolRun run;
+    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 inline void stop(QProcess& process) {
     if (process.state() == QProcess::NotRunning)
         return;

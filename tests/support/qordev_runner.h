@@ -2,6 +2,8 @@
 // Tests that include this define QORDEV_PATH (the built program) and depend on qordev.
 #pragma once
 
+#include "process_runner.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -64,15 +66,7 @@ public:
         return list;
     }
 
-    void stop() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
+    void stop() { test::stop(process_); }
 
 private:
     QTemporaryDir dir_;

@@ -2,6 +2,7 @@
 // address page and the request log.
 #include "account/build_sign.h"
 #include "account/compact_json.h"
+#include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
 
@@ -15,6 +16,8 @@
 
 using namespace qor;
 using qor::test::QordevRunner;
+using qor::test::runTool;
+using qor::test::ToolRun;
 
 namespace {
 
@@ -58,21 +61,8 @@ Reply post(const QordevRunner& dev, const std::string& path, const QJsonObject& 
     return post(dev, path, compactJson(body));
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun runQordev(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(QORDEV_PATH), args);
-    ToolRun run;
-    if (process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runTool(QStringLiteral(QORDEV_PATH), args);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // qorpack check account / check ip against qordev.
 #include "dat_fixture.h"
+#include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
 
@@ -14,21 +15,8 @@ using namespace qor::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun qorpack(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(QORPACK_PATH), args);
-    ToolRun run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runTool(QStringLiteral(QORPACK_PATH), args);
 }
 
 class QorpackCheck : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "dat_fixture.h"
+#include "process_runner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,18 +44,8 @@ private:
     std::thread thread_;
 };
 
-struct ToolRun {
-    int exitCode;
-    QByteArray out;
-    QString err;
-};
-
 ToolRun checkEdition(const QString& datPath) {
-    QProcess process;
-    process.start(QStringLiteral(QORPACK_PATH), {"check", "edition", "--dat", datPath});
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return runTool(QStringLiteral(QORPACK_PATH), {"check", "edition", "--dat", datPath});
 }
 
 QString writeDat(const QTemporaryDir& dir, const QStringList& addresses,

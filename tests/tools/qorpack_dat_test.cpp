@@ -11,18 +11,8 @@ using namespace qor::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QByteArray out;
-    QString err;
-};
-
 ToolRun qorpack(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(QORPACK_PATH), args);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return runTool(QStringLiteral(QORPACK_PATH), args);
 }
 
 void writeJson(const QString& path, const QJsonObject& object) {

@@ -1,4 +1,5 @@
 #include "dat_fixture.h"
+#include "process_runner.h"
 
 #include "datfile/skin_block.h"
 #include "form/form_reader.h"
@@ -18,18 +19,8 @@ using namespace qor::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QByteArray out;
-    QString err;
-};
-
 ToolRun runQorpack(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(QORPACK_PATH), args);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return runTool(QStringLiteral(QORPACK_PATH), args);
 }
 
 QByteArray readFile(const QString& path) {
