@@ -9,9 +9,9 @@
 #include "model/json_access.h"
 #include "model/load_error.h"
 #include "model/t_server_info.h"
+#include "net/http_wait.h"
+#include "net/web_address.h"
 
-#include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -38,31 +38,27 @@ struct Fetched {
 // One GET. HTTP error statuses are not failures: their body is the answer like any other.
 // Only http and https are fetched, so that a document cannot point the tool at local files.
 std::optional<Fetched> get(const QString& address, const QByteArray& agent, QString* error) {
-    const QUrl url(address);
-    if (url.scheme() != u"http" && url.scheme() != u"https") {
+    const QUrl url = webUrl(address);
+    if (url.isEmpty()) {
         *error = QStringLiteral("%1: not an http or https address").arg(address);
         return std::nullopt;
     }
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
     if (!agent.isEmpty()) {
         request.setHeader(QNetworkRequest::UserAgentHeader, agent);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                              QNetworkRequest::AlwaysNetwork);
         request.setRawHeader("Cache-Control", "no-cache");
     }
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    reply->deleteLater();
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (reply->error() != QNetworkReply::NoError && !answered) {
+    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    const HttpOutcome outcome =
+        waitForReply(*reply, {kTimeoutMs, kTimeoutMs}, QEventLoop::AllEvents);
+    if (!outcome.answered) {
         *error = QStringLiteral("%1: %2").arg(address, reply->errorString());
         return std::nullopt;
     }
-    Fetched fetched{reply->readAll(), {}};
+    Fetched fetched{outcome.body, {}};
     static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match =

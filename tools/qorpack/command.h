@@ -25,6 +25,11 @@ int skinExtract(const QStringList& args);
 // Prints a one-line reason on stderr and returns `status`.
 int fail(int status, const QString& reason);
 
+// A whole file; nothing with `error` set when it cannot be read.
+std::optional<QByteArray> readFile(const QString& path, QString* error);
+// Replaces the file at once (never half-written); false with `error` set on failure.
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error);
+
 // The .dat file read whole; on failure the reason is printed and `status` set (1 when it cannot
 // be opened, 2 when it is damaged).
 std::optional<qor::DatFileInfo> readDat(const QString& path, int* status);

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -23,11 +22,12 @@ struct SpecError {
     QString reason;
 };
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SpecError{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
-    return file.readAll();
+QByteArray readSpecFile(const QString& path) {
+    QString error;
+    std::optional<QByteArray> bytes = readFile(path, &error);
+    if (!bytes)
+        throw SpecError{error};
+    return *bytes;
 }
 
 void applyRecord(const QJsonObject& fields, ExeForm form, ExecutableStructure& record) {
@@ -61,7 +61,7 @@ void applyRecord(const QJsonObject& fields, ExeForm form, ExecutableStructure& r
 
 DatContents readSpec(const QString& specPath) {
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(readFile(specPath), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(readSpecFile(specPath), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         throw SpecError{
             QStringLiteral("%1: not a JSON object (%2)").arg(specPath, parseError.errorString())};
@@ -99,7 +99,7 @@ DatContents readSpec(const QString& specPath) {
         if (file.isEmpty())
             throw SpecError{
                 QStringLiteral("required file \"%1\" names no file").arg(source.header.name)};
-        source.data = readFile(base.filePath(file));
+        source.data = readSpecFile(base.filePath(file));
         contents.required.append(std::move(source));
     }
     return contents;
@@ -132,9 +132,8 @@ int datBuild(const QStringList& args) {
     const std::optional<QByteArray> dat = buildDat(contents, &error);
     if (!dat)
         return fail(kFailed, error);
-    QSaveFile out(args[2]);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*dat) != dat->size() || !out.commit())
-        return fail(kFailed, QStringLiteral("cannot write %1: %2").arg(args[2], out.errorString()));
+    if (!writeFile(args[2], *dat, &error))
+        return fail(kFailed, error);
     return kOk;
 }
 

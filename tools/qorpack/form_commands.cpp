@@ -5,9 +5,6 @@
 #include "form/form_reader.h"
 #include "form/form_text_printer.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <cstdio>
 
 namespace qorpack {
@@ -21,19 +18,19 @@ int formCompile(const QStringList& args) {
     const std::optional<QByteArray> stream = compileTextForm(args[0], &error);
     if (!stream)
         return fail(kFailed, error);
-    QSaveFile out(args[2]);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*stream) != stream->size() || !out.commit())
-        return fail(kFailed, QStringLiteral("cannot write %1: %2").arg(args[2], out.errorString()));
+    if (!writeFile(args[2], *stream, &error))
+        return fail(kFailed, error);
     return kOk;
 }
 
 int formPrint(const QStringList& args) {
     if (args.size() != 1)
         return fail(kUsage, QStringLiteral("usage: qorpack form print BIN"));
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(kFailed, QStringLiteral("cannot open %1: %2").arg(args[0], file.errorString()));
-    const FormReadResult read = readForm(file.readAll());
+    QString error;
+    const std::optional<QByteArray> stream = readFile(args[0], &error);
+    if (!stream)
+        return fail(kFailed, error);
+    const FormReadResult read = readForm(*stream);
     if (read.hasRoot) {
         // What was read is shown also when the stream is damaged further on.
         const QByteArray text = printForm(read.root).toUtf8();

@@ -1,5 +1,7 @@
 #include "form_files.h"
 
+#include "command.h"
+
 #include "form/form_names.h"
 #include "form/form_reader.h"
 #include "form/form_text_parser.h"
@@ -14,15 +16,6 @@ namespace qorpack {
 using namespace qor;
 
 namespace {
-
-std::optional<QByteArray> readAll(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    return file.readAll();
-}
 
 std::optional<QByteArray> compile(const QString& path, const QByteArray& bytes, QString* error) {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -48,12 +41,12 @@ std::optional<QByteArray> compile(const QString& path, const QByteArray& bytes, 
 } // namespace
 
 std::optional<QByteArray> compileTextForm(const QString& path, QString* error) {
-    const std::optional<QByteArray> bytes = readAll(path, error);
+    const std::optional<QByteArray> bytes = readFile(path, error);
     return bytes ? compile(path, *bytes, error) : std::nullopt;
 }
 
 std::optional<QByteArray> loadSkinSource(const QString& path, QString* error) {
-    const std::optional<QByteArray> bytes = readAll(path, error);
+    const std::optional<QByteArray> bytes = readFile(path, error);
     if (!bytes)
         return std::nullopt;
     if (!bytes->startsWith(QByteArrayView(form::kSignature, form::kSignatureSize)))

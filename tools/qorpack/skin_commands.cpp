@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 namespace qorpack {
@@ -17,14 +16,6 @@ namespace qorpack {
 using namespace qor;
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
-        return true;
-    *error = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
-    return false;
-}
 
 // A file name from names found in the skin: only letters, digits, '-', '_' and '.' between
 // parts, so that no name can leave the output folder.

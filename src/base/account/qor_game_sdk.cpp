@@ -2,9 +2,10 @@
 
 #include "account/build_sign.h"
 #include "account/compact_json.h"
-#include "account/http_wait.h"
 #include "account/request_text.h"
 #include "datfile/extension_block.h"
+#include "net/http_wait.h"
+#include "net/web_address.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -16,15 +17,6 @@ namespace qor {
 namespace {
 
 Q_LOGGING_CATEGORY(lcAccount, "qor.account")
-
-// Only http and https addresses with a host are used.
-QUrl webUrl(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != u"http" && url.scheme() != u"https"))
-        return QUrl();
-    return url;
-}
 
 QString withoutTrailingSlashes(QString address) {
     while (address.endsWith(u'/'))

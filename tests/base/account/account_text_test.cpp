@@ -1,23 +1,17 @@
 #include "account/build_sign.h"
 #include "account/compact_json.h"
 #include "account/request_text.h"
+#include "independent_hmac.h"
 #include "qstring_printer.h"
 
 #include <QJsonArray>
-#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace qor;
 
-namespace {
-QString independentHmac(const QString& key, const QString& text) {
-    return QString::fromLatin1(
-        QMessageAuthenticationCode::hash(text.toUtf8(), key.toUtf8(), QCryptographicHash::Sha1)
-            .toHex());
-}
-} // namespace
+using qor::test::independentHmac;
 
 TEST(CompactJson, EscapesOnlyQuoteBackslashAndZeroAndWritesNoBlanks) {
     const QJsonObject object{

@@ -1,5 +1,6 @@
 // The account service client against qordev (and two small servers of the test's own).
 #include "account/qor_game_sdk.h"
+#include "independent_hmac.h"
 
 #include "datfile/extension_block.h"
 #include "qordev_runner.h"
@@ -8,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLoggingCategory>
-#include <QMessageAuthenticationCode>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -39,9 +39,7 @@ LauncherExtension endpoints(const QString& base, const QString& ipPage = QString
 }
 
 QString hmac(const QString& text) {
-    return QString::fromLatin1(
-        QMessageAuthenticationCode::hash(text.toUtf8(), kKey.toUtf8(), QCryptographicHash::Sha1)
-            .toHex());
+    return qor::test::independentHmac(kKey, text);
 }
 
 bool hasHeader(const QJsonObject& entry, const QString& name) {

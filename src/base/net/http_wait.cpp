@@ -1,4 +1,4 @@
-#include "account/http_wait.h"
+#include "net/http_wait.h"
 
 #include <QNetworkReply>
 #include <QTimer>
