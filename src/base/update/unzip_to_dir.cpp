@@ -59,7 +59,7 @@ std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
 }
 
-// Read and write for everyone the user lets in; execute too where the archive says so.
+// rw-r--r--, with execute bits where the archive was made on a Unix system and says so.
 QFile::Permissions permissionsFor(zip_t* archive, zip_uint64_t index) {
     QFile::Permissions permissions =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
