@@ -13,7 +13,8 @@ constexpr int kBlock = DES_BLOCK_SIZE;
 
 des_ctx desKey(QByteArrayView key) {
     std::uint8_t bytes[DES_KEY_SIZE] = {};
-    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), sizeof bytes));
+    if (!key.isEmpty())
+        std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), sizeof bytes));
     des_ctx ctx;
     // Parity bits are ignored; a weak key is still set up (0 means "weak", not "unusable").
     des_set_key(&ctx, bytes);

@@ -13,9 +13,7 @@ struct TMessageCoder::Keys {
 
 TMessageCoder::TMessageCoder(Alphabet64 alphabet, QByteArrayView initialPassword)
     : alphabet_(std::move(alphabet)), keys_(std::make_unique<Keys>()) {
-    // A different first value so that SetPassWord always builds the schedules.
-    FPassWord = initialPassword.toByteArray() + '\0';
-    SetPassWord(initialPassword);
+    setKey(initialPassword);
 }
 
 TMessageCoder::~TMessageCoder() = default;
@@ -23,11 +21,15 @@ TMessageCoder::TMessageCoder(TMessageCoder&&) noexcept = default;
 TMessageCoder& TMessageCoder::operator=(TMessageCoder&&) noexcept = default;
 
 void TMessageCoder::SetPassWord(QByteArrayView password) {
-    if (password == FPassWord)
-        return;
+    if (password != FPassWord)
+        setKey(password);
+}
+
+void TMessageCoder::setKey(QByteArrayView password) {
     FPassWord = password.toByteArray();
     std::uint8_t key[AES128_KEY_SIZE] = {};
-    std::memcpy(key, password.data(), std::min<std::size_t>(password.size(), sizeof key));
+    if (!password.isEmpty())
+        std::memcpy(key, password.data(), std::min<std::size_t>(password.size(), sizeof key));
     aes128_set_encrypt_key(&keys_->FECKey128, key);
     aes128_set_decrypt_key(&keys_->FDCKey128, key);
 }

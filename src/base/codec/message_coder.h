@@ -39,6 +39,8 @@ public:
 
 private:
     struct Keys;
+    void setKey(QByteArrayView password);
+
     Alphabet64 alphabet_;
     QByteArray FPassWord;
     std::unique_ptr<Keys> keys_; // FECKey128 and FDCKey128
