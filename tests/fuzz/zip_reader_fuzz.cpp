@@ -43,7 +43,10 @@ bool buildArchive(const QString& path, const std::uint8_t* data, std::size_t siz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir root;
-    if (size == 0 || !root.isValid())
+    // Working inside the scratch folder, so that a name taken as relative to the working folder
+    // is caught as well.
+    static const bool inside = root.isValid() && QDir::setCurrent(root.path());
+    if (size == 0 || !inside)
         return 0;
     const QString dest = root.filePath(QStringLiteral("out"));
     if (data[0] % 2 == 0) {

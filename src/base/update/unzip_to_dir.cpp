@@ -110,10 +110,12 @@ Status writeEntry(zip_t* archive, zip_uint64_t index, const QString& path, Unzip
     return {};
 }
 
+// Paths are joined as text under the absolute destination: QDir would take an entry name that
+// begins with ":" for a resource path and use it as it stands, in the working folder.
 Result<UnzipReport> unzip(zip_t* archive, const QString& destDir, const UnzipProgressFn& progress) {
-    const QDir destination(destDir);
-    if (!destination.mkpath(QStringLiteral(".")))
-        return fail(QStringLiteral("cannot create the folder %1").arg(destDir));
+    const QString root = QDir(destDir).absolutePath();
+    if (!QDir().mkpath(root))
+        return fail(QStringLiteral("cannot create the folder %1").arg(root));
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     const std::unique_ptr<char[]> buffer(new char[kChunk]);
     UnzipReport report;
@@ -127,14 +129,12 @@ Result<UnzipReport> unzip(zip_t* archive, const QString& destDir, const UnzipPro
         QString relative = name;
         relative.replace(u'\\', u'/');
         relative = QDir::cleanPath(relative);
-        const QString path = destination.filePath(relative);
-        if (isDirectoryName(name)) {
-            if (!destination.mkpath(relative))
-                return fail(QStringLiteral("cannot create the folder %1").arg(path));
+        const QString path = root + QLatin1Char('/') + relative;
+        const QString folder = isDirectoryName(name) ? path : QFileInfo(path).path();
+        if (!QDir().mkpath(folder))
+            return fail(QStringLiteral("cannot create the folder %1").arg(folder));
+        if (isDirectoryName(name))
             continue;
-        }
-        if (!destination.mkpath(QFileInfo(relative).path()))
-            return fail(QStringLiteral("cannot create the folder for %1").arg(path));
         zip_stat_t stat;
         zip_stat_init(&stat);
         UnzipProgress at{i, count, relative, 0, 0};

@@ -4,6 +4,7 @@
 #include "codec/game_frame.h"
 #include "codec/message_coder.h"
 #include "codec/six_bit.h"
+#include "qstring_printer.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

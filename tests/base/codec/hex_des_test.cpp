@@ -1,5 +1,6 @@
 #include "codec/ansi_text.h"
 #include "codec/hex_des.h"
+#include "qstring_printer.h"
 
 #include <gtest/gtest.h>
 

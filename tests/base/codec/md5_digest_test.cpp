@@ -1,4 +1,5 @@
 #include "codec/md5_digest.h"
+#include "qstring_printer.h"
 
 #include <QCryptographicHash>
 #include <QFile>

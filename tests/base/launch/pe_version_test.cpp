@@ -1,6 +1,7 @@
 #include "launch/pe_version.h"
 
 #include "damage.h"
+#include "qstring_printer.h"
 
 #include <QBuffer>
 #include <QFile>

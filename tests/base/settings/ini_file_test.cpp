@@ -1,6 +1,7 @@
 #include "settings/ini_file.h"
 
 #include "codec/ansi_text.h"
+#include "qstring_printer.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "codec/ansi_text.h"
 #include "damage.h"
+#include "qstring_printer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -83,6 +84,10 @@ TEST(UnzipToDir, EntryNamesThatLeaveTheDestination) {
 
 TEST(UnzipToDir, EscapingEntriesAreSkippedAndTheRestUnpacks) {
     QTemporaryDir root;
+    // Run from inside the scratch folder, so that a name taken as relative to the working folder
+    // shows up in the listing below.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.path()));
     const QString dest = root.filePath(QStringLiteral("dest"));
     const QByteArray absolute = QFile::encodeName(root.filePath(QStringLiteral("absolute.txt")));
     const QString zip = root.filePath(QStringLiteral("escape.zip"));
@@ -93,18 +98,20 @@ TEST(UnzipToDir, EscapingEntriesAreSkippedAndTheRestUnpacks) {
                               {"..\\y", "out"},
                               {"ok/inside.txt", "in"},
                               {"empty/", {}, ZIP_FL_ENC_UTF_8, true},
-                              {"win\\style.txt", "win"}}));
+                              {"win\\style.txt", "win"},
+                              {":colon/:name", "colon"}}));
 
     const Result<UnzipReport> report = UnzipToDir(zip, dest);
     ASSERT_TRUE(report) << report.error().toStdString();
-    EXPECT_EQ(report->written, (QStringList{"ok/inside.txt", "win/style.txt"}));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(report->written, (QStringList{"ok/inside.txt", "win/style.txt", ":colon/:name"}));
     ASSERT_EQ(report->skipped.size(), 5);
     EXPECT_EQ(report->skipped[0].name, "../x");
     EXPECT_EQ(report->skipped[1].reason, "the name is absolute");
     EXPECT_EQ(report->skipped[2].reason, "the name has a drive");
     EXPECT_EQ(filesUnder(root.path()),
-              (QStringList{"dest", "dest/empty", "dest/ok", "dest/ok/inside.txt", "dest/win",
-                           "dest/win/style.txt", "escape.zip"}));
+              (QStringList{"dest", "dest/:colon", "dest/:colon/:name", "dest/empty", "dest/ok",
+                           "dest/ok/inside.txt", "dest/win", "dest/win/style.txt", "escape.zip"}));
     EXPECT_EQ(readAll(dest + "/win/style.txt"), "win");
 }
 
