@@ -39,14 +39,17 @@ bool buildArchive(const QString& path, const std::uint8_t* data, std::size_t siz
     return zip_close(archive) == 0;
 }
 
+QStringList workingFolder() {
+    return QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir root;
-    // Working inside the scratch folder, so that a name taken as relative to the working folder
-    // is caught as well.
-    static const bool inside = root.isValid() && QDir::setCurrent(root.path());
-    if (size == 0 || !inside)
+    // A name taken as relative to the working folder would show up there.
+    static const QStringList working = workingFolder();
+    if (size == 0 || !root.isValid())
         return 0;
     const QString dest = root.filePath(QStringLiteral("out"));
     if (data[0] % 2 == 0) {
@@ -60,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const QStringList left =
         QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (!left.isEmpty() && left != QStringList{QStringLiteral("out")})
+    if ((!left.isEmpty() && left != QStringList{QStringLiteral("out")}) ||
+        workingFolder() != working)
         std::abort(); // something landed beside the destination
     QDir(dest).removeRecursively();
     return 0;
