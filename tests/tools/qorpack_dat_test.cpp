@@ -68,8 +68,8 @@ TEST(QorpackDat, BuildThenShowRoundTripsEveryFieldInBothForms) {
                                                 {"overwrite", false}}}},
         };
         if (current)
-            spec.insert("extension",
-                        QJsonObject{{"account_base", "http://127.0.0.1:9"}, {"extra", 1}});
+            spec.insert("extension", QJsonObject{{"account_base", "http://127.0.0.1:9"},
+                                                 {"handshake_key1", "钥匙"}});
         writeJson(dir.filePath("spec.json"), spec);
 
         const ToolRun build =
@@ -87,7 +87,9 @@ TEST(QorpackDat, BuildThenShowRoundTripsEveryFieldInBothForms) {
         EXPECT_GT(shownRecord["SkinSize"].toInt(), 0);
         EXPECT_EQ(shownRecord["ExtraSize"].toInt() > 0, current);
         if (current) {
-            EXPECT_EQ(shown["extension"].toObject()["extra"].toInt(), 1);
+            EXPECT_EQ(shown["extension"].toObject(),
+                      (QJsonObject{{"account_base", "http://127.0.0.1:9"},
+                                   {"handshake_key1", QStringLiteral("钥匙")}}));
         } else {
             EXPECT_TRUE(shown["extension"].isNull());
         }
