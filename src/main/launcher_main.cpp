@@ -62,8 +62,6 @@ int main(int argc, char** argv) {
     InstanceChannel channel;
     channel.listen(StartupSystem::channelName(state.mutexName));
     startup.settle();
-    if (state.terminationRequested())
-        return 1;
 
     TSplashForm_Login_Qorvan splash(TuClientApp::GetTitle(state));
     auto* mainForm = new TMainForm(state, &splash);

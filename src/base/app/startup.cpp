@@ -4,7 +4,7 @@
 #include "app/launcher_config.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
-#include "app/texts.h"
+#include "common/texts.h"
 
 #include <QDateTime>
 #include <QDir>

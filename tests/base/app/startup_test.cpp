@@ -2,7 +2,7 @@
 #include "app/dialogs.h"
 #include "app/launcher_state.h"
 #include "app/startup.h"
-#include "app/texts.h"
+#include "common/texts.h"
 
 #include "dat_fixture.h"
 #include "qstring_printer.h"
