@@ -8,7 +8,7 @@
 #include <intrin.h>
 #endif
 
-namespace platform {
+namespace qor::platform {
 
 std::string cpuIdText(const TCPUID& registers) {
     char text[33];
@@ -95,4 +95,4 @@ TMacAdressInfo::TMacAdressInfo() {
         macAdress_ = adapterAddressText(address);
 }
 
-} // namespace platform
+} // namespace qor::platform

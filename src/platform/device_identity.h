@@ -3,13 +3,36 @@
 // callers make an object, read the value and drop it.
 #pragma once
 
-#include "platform.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace qor::platform {
+
+// The registers EAX, EBX, ECX and EDX of CPUID leaf 1.
+struct TCPUID {
+    std::uint32_t EAX = 0;
+    std::uint32_t EBX = 0;
+    std::uint32_t ECX = 0;
+    std::uint32_t EDX = 0;
+};
+
+// CPUID leaf 1 (sub-leaf 0) executed with the calling thread held on processor 0 when the
+// process may run there, else on the first processor it may use, so that the processor number
+// in EBX is the one a process restricted to processor 0 reads, and the same on every call.
+// "May run" is what the system lets a thread of the process be held to: the process affinity
+// mask on Windows, the processors of the process's cpuset on Linux. The thread's earlier
+// affinity is put back afterwards. All zeros where there is no such instruction.
+TCPUID readCpuIdLeaf1();
+
+// The hardware address of the first network adapter: Windows asks NetBIOS for the first adapter
+// of its enumeration; elsewhere the first interface that is not a loopback. False when there is
+// none or it cannot be read.
+bool readFirstAdapterAddress(std::array<std::uint8_t, 6>& address);
+
+// The system and its version, untrimmed: on Windows "Windows" + version word + two blanks + the
+// service-pack text; elsewhere the system's name + its release as major.minor + two blanks.
+std::string readSystemVersionText();
 
 // The four registers, each as 8 upper-case hexadecimal digits, without separators.
 std::string cpuIdText(const TCPUID& registers);
@@ -60,4 +83,4 @@ public:
     std::string WindowsVertion() const { return readSystemVersionText(); }
 };
 
-} // namespace platform
+} // namespace qor::platform

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace platform::detail {
+namespace qor::platform::detail {
 
 std::string safeObjectName(const std::string& name) {
     constexpr std::size_t kReadablePart = 32;
@@ -26,4 +26,4 @@ std::string safeObjectName(const std::string& name) {
     return "qor" + readable + "-" + hex;
 }
 
-} // namespace platform::detail
+} // namespace qor::platform::detail

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace platform::detail {
+namespace qor::platform::detail {
 
 // A short ASCII name: readable characters of the mutex name kept, a stable hash of the whole
 // name appended so that different names never meet.
 std::string safeObjectName(const std::string& name);
 
-} // namespace platform::detail
+} // namespace qor::platform::detail

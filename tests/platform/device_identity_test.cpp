@@ -1,14 +1,113 @@
 #include "device_identity.h"
+#include "platform.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#ifdef __linux__
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sched.h>
+#include <unistd.h>
 #endif
 
-using namespace platform;
+using namespace qor::platform;
+using namespace qor::platform::test;
+
+namespace {
+
+// The processors a thread of this process may be held to, and holding the calling thread to
+// one of them. The thread's affinity is put back when the object goes.
+class ProcessorHold {
+public:
+    ProcessorHold() {
+#ifdef _WIN32
+        DWORD_PTR system = 0;
+        GetProcessAffinityMask(GetCurrentProcess(), &processMask_, &system);
+        earlier_ = SetThreadAffinityMask(GetCurrentThread(), processMask_);
+#else
+        CPU_ZERO(&earlier_);
+        sched_getaffinity(0, sizeof earlier_, &earlier_);
+#endif
+    }
+    ~ProcessorHold() {
+#ifdef _WIN32
+        if (earlier_)
+            SetThreadAffinityMask(GetCurrentThread(), earlier_);
+#else
+        sched_setaffinity(0, sizeof earlier_, &earlier_);
+#endif
+    }
+    ProcessorHold(const ProcessorHold&) = delete;
+    ProcessorHold& operator=(const ProcessorHold&) = delete;
+
+    // The processors the calling thread may be held to, in order.
+    std::vector<int> allowed() const {
+        std::vector<int> cpus;
+#ifdef _WIN32
+        for (int cpu = 0; cpu < int(8 * sizeof processMask_); ++cpu)
+            if (processMask_ & (DWORD_PTR(1) << cpu))
+                cpus.push_back(cpu);
+#else
+        const long count = sysconf(_SC_NPROCESSORS_CONF);
+        for (int cpu = 0; cpu < count && cpu < CPU_SETSIZE; ++cpu)
+            if (holdOn(cpu))
+                cpus.push_back(cpu);
+        sched_setaffinity(0, sizeof earlier_, &earlier_);
+#endif
+        return cpus;
+    }
+
+    // Holds the calling thread to the one processor; false when the system refuses.
+    static bool holdOn(int cpu) {
+#ifdef _WIN32
+        if (!SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR(1) << cpu))
+            return false;
+        Sleep(0);
+        return true;
+#else
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        return sched_setaffinity(0, sizeof one, &one) == 0;
+#endif
+    }
+
+    static TCPUID readingOn(int cpu) {
+        EXPECT_TRUE(holdOn(cpu)) << cpu;
+        return detail::executeCpuIdLeaf1();
+    }
+
+    // The calling thread is held to exactly this processor.
+    static bool heldOn(int cpu) {
+#ifdef _WIN32
+        const DWORD_PTR mask = SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR(1) << cpu);
+        return mask == (DWORD_PTR(1) << cpu);
+#else
+        cpu_set_t now;
+        CPU_ZERO(&now);
+        sched_getaffinity(0, sizeof now, &now);
+        return CPU_COUNT(&now) == 1 && CPU_ISSET(cpu, &now);
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    DWORD_PTR processMask_ = 0;
+    DWORD_PTR earlier_ = 0;
+#else
+    cpu_set_t earlier_;
+#endif
+};
+
+bool operator==(const TCPUID& a, const TCPUID& b) {
+    return a.EAX == b.EAX && a.EBX == b.EBX && a.ECX == b.ECX && a.EDX == b.EDX;
+}
+
+} // namespace
 
 TEST(DeviceIdentity, ProcessorTextIs32UpperCaseHexDigitsAndStable) {
     const std::string first = TCPUIDInfo().GetCPUIDstr();
@@ -21,39 +120,45 @@ TEST(DeviceIdentity, ProcessorTextIs32UpperCaseHexDigitsAndStable) {
               "000306A9001008007FBAE3FFBFEBFBFF");
 }
 
-#ifdef __linux__
-namespace {
-cpu_set_t currentAffinity() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    EXPECT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
-    return set;
-}
-} // namespace
+// The identity is read on processor 0, as a process restricted to it reads it, whatever
+// processor the calling thread is held to; and the thread's own restriction comes back.
+TEST(DeviceIdentity, ProcessorIsReadOnProcessorZeroWhereverTheThreadRuns) {
+    const ProcessorHold hold;
+    const std::vector<int> cpus = hold.allowed();
+    if (cpus.size() < 2)
+        GTEST_SKIP() << "one processor only: every reading comes from it";
+    if (cpus.front() != 0)
+        GTEST_SKIP() << "this process may not run on processor 0";
+    const TCPUID onZero = ProcessorHold::readingOn(0);
+    const int last = cpus.back();
+    if (ProcessorHold::readingOn(last) == onZero)
+        GTEST_SKIP() << "processors 0 and " << last << " report the same identity";
 
-TEST(DeviceIdentity, ReadingTheProcessorPutsTheEarlierAffinityBack) {
-    const cpu_set_t original = currentAffinity();
-    (void)readCpuIdLeaf1();
-    cpu_set_t after = currentAffinity();
-    EXPECT_TRUE(CPU_EQUAL(&original, &after));
-
-    // A thread kept off the first processor keeps that restriction, and the reading is
-    // still the same on every call.
-    int last = -1;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &original))
-            last = cpu;
-    cpu_set_t narrowed;
-    CPU_ZERO(&narrowed);
-    CPU_SET(last, &narrowed);
-    ASSERT_EQ(::sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
-    const std::string text = TCPUIDInfo().GetCPUIDstr();
-    EXPECT_EQ(TCPUIDInfo().GetCPUIDstr(), text);
-    after = currentAffinity();
-    EXPECT_TRUE(CPU_EQUAL(&narrowed, &after));
-    ::sched_setaffinity(0, sizeof original, &original);
+    ASSERT_TRUE(ProcessorHold::holdOn(last));
+    EXPECT_EQ(cpuIdText(readCpuIdLeaf1()), cpuIdText(onZero));
+    EXPECT_TRUE(ProcessorHold::heldOn(last));
 }
+
+// A process kept off processor 0 reads on the first processor it may use.
+TEST(DeviceIdentity, ProcessorIsReadOnTheFirstAllowedWhenProcessorZeroIsNot) {
+#ifdef _WIN32
+    DWORD_PTR processMask = 0, systemMask = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask));
+    if ((processMask & ~DWORD_PTR(1)) == 0 || !(processMask & 1))
+        GTEST_SKIP() << "needs processor 0 and another one in the process mask";
+    const DWORD_PTR withoutZero = processMask & ~DWORD_PTR(1);
+    const int first = __builtin_ctzll(withoutZero);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), withoutZero));
+    const TCPUID onFirst = ProcessorHold::readingOn(first);
+    const TCPUID read = readCpuIdLeaf1();
+    SetProcessAffinityMask(GetCurrentProcess(), processMask);
+    SetThreadAffinityMask(GetCurrentThread(), processMask);
+    EXPECT_EQ(cpuIdText(read), cpuIdText(onFirst));
+#else
+    GTEST_SKIP() << "a Linux thread may be held to any processor of its cpuset; keeping the "
+                    "process off processor 0 needs a cpuset without it";
 #endif
+}
 
 TEST(DeviceIdentity, AdapterAddressHasTheDashedFormOrIsEmpty) {
     EXPECT_EQ(adapterAddressText({0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}), "00-1A-2B-3C-4D-5E");
@@ -89,10 +194,10 @@ TEST(DeviceIdentity, WindowsVersionWords) {
 
 TEST(DeviceIdentity, SystemTextNamesTheSystemAndEndsInTwoBlanksWithoutServicePack) {
     const std::string text = TPCUserInfo().WindowsVertion();
-    ASSERT_GE(text.size(), 3u);
-    EXPECT_EQ(text.substr(text.size() - 2), "  ");
-    EXPECT_FALSE(trimmed(text).empty());
-    if (!kIsWindows) {
+    if (kIsWindows) {
+        // Windows 10 and 11 both report 10.0, without a service pack.
+        EXPECT_EQ(text, "Windows10  ");
+    } else {
         EXPECT_TRUE(std::regex_match(text, std::regex("[A-Za-z]+[0-9]+(\\.[0-9]+)?  "))) << text;
     }
 }
