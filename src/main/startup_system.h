@@ -7,11 +7,11 @@
 
 #include <memory>
 
+namespace qor {
+
 namespace platform {
 class NamedMutex;
 }
-
-namespace qor {
 
 class StartupSystem final : public IStartupSystem {
 public:
