@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     qor::decodePicture(input);
     qor::ReadSkin(input);
-    qor::parseFormText(QString::fromUtf8(input));
+    (void)qor::parseFormText(QString::fromUtf8(input));
     return 0;
 }
