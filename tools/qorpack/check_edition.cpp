@@ -99,7 +99,7 @@ int check(const QString& datPath) {
         // The launcher's own account client tells the player's address.
         TQorGameSdk sdk(http, dat->record.appid(), dat->record.AppKey(),
                         json::toInt(info.Modinfo().GetGameID()), dat->record.Promoter(), extension);
-        info.Srvlist().ApplyWhitelist(whitelist.contains(sdk.GetIp()));
+        info.Srvlist().applyWhitelist(whitelist.contains(sdk.GetIp()));
     }
     info.appendServerRows();
 

@@ -49,7 +49,7 @@ void loadServerList(LauncherState& state, TServerInfo& info, const QString& text
     keep(state, info.Srvlist().extras);
     if (info.Srvlist().needsWhitelistCheck()) {
         const QString address = publicAddress ? publicAddress->GetIp() : QString();
-        info.Srvlist().ApplyWhitelist(state.whitelist.contains(address));
+        info.Srvlist().applyWhitelist(state.whitelist.contains(address));
     }
     info.appendServerRows();
 }

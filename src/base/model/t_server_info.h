@@ -31,7 +31,7 @@ public:
     // 1. parseServerList: TSrvlist::InitServerLst into Srvlist(); raises ModelLoadError, and
     //    the flat list is not touched then;
     // 2. when Srvlist().needsWhitelistCheck(), the caller asks for the player's address and
-    //    calls Srvlist().ApplyWhitelist;
+    //    calls Srvlist().applyWhitelist;
     // 3. appendServerRows: one row per parsed server appended to ServerList(), which is not
     //    emptied first. Servers still waiting for the whitelist check are left out. It appends
     //    only after a parse that succeeded, once: an empty text or a failed load adds nothing.

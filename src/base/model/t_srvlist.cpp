@@ -118,7 +118,7 @@ void TSrvlist::InitServerLst(const QString& text, const QString& resourceIp) {
     }
 }
 
-void TSrvlist::ApplyWhitelist(bool admitted) {
+void TSrvlist::applyWhitelist(bool admitted) {
     if (!admitted)
         for (const auto& group : FGroup)
             group->removeWhitelistOnly();

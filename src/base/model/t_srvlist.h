@@ -45,7 +45,7 @@ public:
     // stay empty when the text is no JSON object. Raises ModelLoadError when "serverGroup" or
     // "serverData" is missing, or "custom" has no "agetipsImage" object; what was read before
     // stays. Every server gets `resourceIp` as its resource address. Servers in state 5 are
-    // listed but marked: they wait for the whitelist check (ApplyWhitelist).
+    // listed but marked: they wait for the whitelist check (applyWhitelist).
     void InitServerLst(const QString& text, const QString& resourceIp);
 
     // A listed server waits for the whitelist check: only then does the caller need the
@@ -53,7 +53,7 @@ public:
     bool needsWhitelistCheck() const { return whitelistPending_; }
     // The whitelist check: the waiting servers stay when the player's address is white-listed
     // and go otherwise.
-    void ApplyWhitelist(bool admitted);
+    void applyWhitelist(bool admitted);
 
     const std::vector<std::unique_ptr<TServerGroupItem>>& groups() const { return FGroup; }
 

@@ -98,7 +98,7 @@ TEST(ServerList, TheParseAsksNothingAndTheWhitelistCheckIsAStepOfItsOwn) {
     unchecked.appendServerRows();
     EXPECT_EQ(rowsOf(unchecked), QStringList({"G/n s2-r:2 2"}));
 
-    info.Srvlist().ApplyWhitelist(true);
+    info.Srvlist().applyWhitelist(true);
     EXPECT_FALSE(info.Srvlist().needsWhitelistCheck());
     info.appendServerRows();
     EXPECT_EQ(rowsOf(info), QStringList({"G/m s1-r:1 5", "G/n s2-r:2 2"}));
@@ -107,7 +107,7 @@ TEST(ServerList, TheParseAsksNothingAndTheWhitelistCheckIsAStepOfItsOwn) {
 
     TServerInfo refused;
     refused.parseServerList(QString::fromUtf8(kHiddenServer));
-    refused.Srvlist().ApplyWhitelist(false);
+    refused.Srvlist().applyWhitelist(false);
     EXPECT_EQ(groupsOf(refused.Srvlist()), QStringList({"G[n]"}));
 
     // A list without a server in state 5 needs no address at all.
