@@ -213,7 +213,7 @@ TEST(QorpackCommandLine, HelpOnStdoutAndUsageErrorsWithTheirReason) {
         EXPECT_TRUE(run.out.startsWith("usage:")) << run.out.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         // A command's own usage names it.
-        if (args.size() == 3) {
+        if (args.size() >= 3) {
             EXPECT_TRUE(run.out.startsWith("usage: qorpack " + args.first(2).join(' ').toUtf8()))
                 << run.out.toStdString();
         }

@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
         if (args.size() < words.size() || args.first(words.size()) != words)
             continue;
         const CommandLine line{args.mid(words.size()), usageOf(command)};
-        if (!line.args.isEmpty() && isHelp(line.args.first()))
+        // "--help" anywhere ("qorpack check account login --help"), "-h" in the first place.
+        if (line.args.contains(QStringLiteral("--help")) ||
+            (!line.args.isEmpty() && isHelp(line.args.first())))
             return help(line.usage);
         return command.run(line);
     }
