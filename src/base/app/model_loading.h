@@ -14,7 +14,7 @@ class TServerInfo;
 // Raises ModelLoadError like TServerInfo::LoadModInfoFromJSONString.
 void loadEdition(LauncherState& state, TServerInfo& info, const QString& text);
 
-// A server list into the model (what the model's LoadServerListFromJSONString step is here):
+// A server list into the model, the launcher's LoadServerListFromJSONString:
 // parses it, keeps its whitelist and "custom" values in the state (also those read before a
 // failure), runs the whitelist check when a server in state 5 is listed (asking
 // `publicAddress` once; none means the address is unknown) and appends the rows. Raises

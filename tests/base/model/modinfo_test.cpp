@@ -63,7 +63,7 @@ TEST(Modinfo, FailedAndEmptyLoadsTable) {
         bool throws;
         QString resUrl_pc; // top level
         QString gameid;    // first modData element
-        QString subModID;  // process-wide
+        QString subModId;  // process-wide
         QString firstDir;
     };
     const Case cases[] = {
@@ -90,7 +90,7 @@ TEST(Modinfo, FailedAndEmptyLoadsTable) {
             EXPECT_NO_THROW(m.loadEdition(c.document));
         EXPECT_EQ(m.info.Modinfo().resUrl_pc, c.resUrl_pc);
         EXPECT_EQ(m.info.Modinfo().GetGameID(), c.gameid);
-        EXPECT_EQ(m.state.subModId, c.subModID);
+        EXPECT_EQ(m.state.subModId, c.subModId);
         EXPECT_EQ(m.state.logoMiniUrl, "u1");
         EXPECT_EQ(m.info.FFirstDir, c.firstDir);
     }
