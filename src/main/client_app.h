@@ -3,7 +3,7 @@
 // rules in base.
 #pragma once
 
-#include "app/message_type.h"
+#include "common/message_type.h"
 
 #include <QObject>
 #include <QPointer>

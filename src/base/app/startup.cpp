@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/dialogs.h"
+#include "common/dialogs.h"
 #include "app/launcher_config.h"
 #include "app/launcher_state.h"
 #include "app/log.h"

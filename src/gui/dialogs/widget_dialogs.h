@@ -1,7 +1,7 @@
 // Message boxes for the rules in base, as Qt message boxes.
 #pragma once
 
-#include "app/dialogs.h"
+#include "common/dialogs.h"
 
 class QWidget;
 

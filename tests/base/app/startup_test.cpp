@@ -1,5 +1,5 @@
 // The start-up sequence driven with a fake system and fake message boxes.
-#include "app/dialogs.h"
+#include "common/dialogs.h"
 #include "app/launcher_state.h"
 #include "app/startup.h"
 #include "common/texts.h"
