@@ -1,5 +1,6 @@
 // Loading and flattening a large server list, next to a plain parse of the same text.
 #include "app/launcher_state.h"
+#include "app/model_loading.h"
 #include "model/t_server_info.h"
 
 #include <QJsonArray>
@@ -84,8 +85,8 @@ void BM_LoadServerList(benchmark::State& state) {
     const QString& text = listText();
     qor::LauncherState launcher;
     for (auto _ : state) {
-        auto info = std::make_unique<qor::TServerInfo>(launcher);
-        info->LoadServerListFromJSONString(text, nullptr);
+        auto info = std::make_unique<qor::TServerInfo>();
+        qor::loadServerList(launcher, *info, text, nullptr);
         if (info->ServerList().Count() != kServers)
             state.SkipWithError("wrong number of rows");
         state.PauseTiming();

@@ -3,37 +3,18 @@
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
-#include "datfile/extension_block.h"
 #include "forms/main_form.h"
 
-#include <QFile>
 #include <QTimer>
 
-using namespace qor;
-
-namespace {
-
-QTimer* makeTimer(QObject* owner, int intervalMs) {
-    auto* timer = new QTimer(owner);
-    timer->setInterval(intervalMs);
-    return timer;
-}
-
-} // namespace
+namespace qor {
 
 TuClientApp::TuClientApp(LauncherState& state, QObject* parent)
-    : QObject(parent), state_(state), FTimer(makeTimer(this, 10)),
-      FMiniTimer(makeTimer(this, 1000)), FconnectNodeTimer(makeTimer(this, 100)) {
+    : QObject(parent), state_(state), FTimer(new QTimer(this)) {
     LoadExeInfo(state_, state_.exeInfo);
     state_.selectedServerId = 0;
     state_.mainServerId = 0;
-    if (!state_.terminationRequested()) {
-        QFile dat(state_.datPath);
-        if (dat.open(QIODevice::ReadOnly))
-            if (const auto stored = extension::read(dat, state_.exeInfo))
-                state_.extension = LauncherExtension::fromJson(*stored);
-    }
-
+    FTimer->setInterval(10);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::TimerTimer);
 }
 
@@ -43,10 +24,8 @@ void TuClientApp::Open() {
     FTimer->start();
 }
 
-QString TuClientApp::GetTitle(LauncherState& state) {
-    ExecutableStructure record;
-    ReadExeInfo(state, record);
-    return record.Title();
+QString TuClientApp::GetTitle(const LauncherState& state) {
+    return state.config.record.Title();
 }
 
 void TuClientApp::Print(TMessageType messageType, const QString& message) {
@@ -59,8 +38,18 @@ void TuClientApp::PrintEx(const TUpdateItem*, const QString& message) {
     Print(mtNormal, message);
 }
 
+void TuClientApp::setMainForm(TMainForm* form) {
+    FMainForm = form;
+}
+
+TMainForm* TuClientApp::mainForm() const {
+    return FMainForm;
+}
+
 void TuClientApp::TimerTimer() {
     // The start-up tick runs once.
     FTimer->stop();
     qCInfo(lcStart) << "start-up tick";
 }
+
+} // namespace qor

@@ -1,55 +1,50 @@
 // TuClientApp: the application object that owns the launcher's state for the life of the
-// process and carries the handlers the window's controls call.
+// process and carries the handlers the window's controls call. Each handler delegates to the
+// rules in base.
 #pragma once
 
-#include "app/message_type.h"
+#include "common/message_type.h"
 
 #include <QObject>
 #include <QPointer>
 
 class QTimer;
-#include "forms/main_form.h"
 
 namespace qor {
+
 class LauncherState;
+class TMainForm;
 class TUpdateItem;
-} // namespace qor
 
 class TuClientApp : public QObject {
     Q_OBJECT
 public:
-    // Create: reads the configuration record into the process copy and sets up the timers.
-    explicit TuClientApp(qor::LauncherState& state, QObject* parent = nullptr);
+    // Create: copies the configuration record read at start-up into the process copy and sets
+    // up the start-up tick.
+    explicit TuClientApp(LauncherState& state, QObject* parent = nullptr);
     // Destroy.
     ~TuClientApp() override;
 
     // Called by the main window once it is built: starts the start-up tick.
     void Open();
-    // The Title field of the configuration record, read afresh.
-    static QString GetTitle(qor::LauncherState& state);
+    // The Title field of the configuration record read at start-up.
+    static QString GetTitle(const LauncherState& state);
 
     // The status line; nothing happens while there is no main window.
-    void Print(qor::TMessageType messageType, const QString& message);
-    void PrintEx(const qor::TUpdateItem* item, const QString& message);
+    void Print(TMessageType messageType, const QString& message);
+    void PrintEx(const TUpdateItem* item, const QString& message);
 
-    void SetMainForm(TMainForm* form) { FMainForm = form; }
-    TMainForm* MainForm() const { return FMainForm; }
-    qor::LauncherState& state() const { return state_; }
-
-    bool AtCheckVer() const { return FAtCheckVer; }
-    QTimer* Timer() const { return FTimer; }
-    QTimer* MiniTimer() const { return FMiniTimer; }
-    QTimer* ConnectNodeTimer() const { return FconnectNodeTimer; }
+    void setMainForm(TMainForm* form);
+    TMainForm* mainForm() const;
+    LauncherState& state() const { return state_; }
+    QTimer* timer() const { return FTimer; }
 
 private:
     void TimerTimer();
 
-    qor::LauncherState& state_;
-    bool FAtCheckVer = true;
-    bool FTryConnecting = false;
-    quint8 FCode = 0;
+    LauncherState& state_;
     QPointer<TMainForm> FMainForm;
     QTimer* FTimer;
-    QTimer* FMiniTimer;
-    QTimer* FconnectNodeTimer;
 };
+
+} // namespace qor

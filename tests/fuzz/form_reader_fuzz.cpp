@@ -31,18 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const qor::FormReadResult read = qor::readForm(stream);
     if (read.hasRoot) {
-        QString error;
-        const std::optional<QByteArray> written = qor::writeForm(read.root, &error);
-        check(written.has_value(), "a tree that was read does not write");
+        const qor::Result<QByteArray> written = qor::writeForm(read.root);
+        check(written.ok(), "a tree that was read does not write");
         check(qor::readForm(*written).root == read.root, "written stream reads differently");
-        const qor::FormParseResult parsed = qor::parseFormText(qor::printForm(read.root));
-        check(parsed.root.has_value(), "printed text does not parse");
-        check(qor::writeForm(*parsed.root, &error) == written, "printed text writes differently");
+        const qor::Result<qor::FormObject> parsed = qor::parseFormText(qor::printForm(read.root));
+        check(parsed.ok(), "printed text does not parse");
+        const qor::Result<QByteArray> again = qor::writeForm(*parsed);
+        check(again.ok() && *again == *written, "printed text writes differently");
         qor::FormObject skin = read.root;
         qor::applySkinSchema(skin);
     }
     qor::decodePicture(input);
     qor::ReadSkin(input);
-    qor::parseFormText(QString::fromUtf8(input));
+    (void)qor::parseFormText(QString::fromUtf8(input));
     return 0;
 }

@@ -4,6 +4,7 @@
 // the servers and the whitelist.
 #include "account/public_address.h"
 #include "app/launcher_state.h"
+#include "app/model_loading.h"
 #include "model/load_error.h"
 #include "model/t_server_info.h"
 
@@ -122,14 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } address;
     address.ip = data[0] & 2 ? QStringLiteral("1") : QString();
     qor::LauncherState state;
-    qor::TServerInfo info(state);
+    qor::TServerInfo info(QStringLiteral("10.0.0.1"));
     for (int round = 0; round < 2; ++round) {
         try {
-            info.LoadModInfoFromJSONString(text);
+            qor::loadEdition(state, info, text);
         } catch (const qor::ModelLoadError&) {
         }
         try {
-            info.LoadServerListFromJSONString(text, &address);
+            qor::loadServerList(state, info, text, &address);
         } catch (const qor::ModelLoadError&) {
         }
     }

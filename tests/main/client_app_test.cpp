@@ -1,5 +1,6 @@
 #include "client_app.h"
 
+#include "app/launcher_config.h"
 #include "app/launcher_state.h"
 #include "controls/tu_inf_lable.h"
 #include "dat_fixture.h"
@@ -16,6 +17,7 @@ using namespace qor::test;
 
 namespace {
 
+// A state as start-up leaves it: the configuration read.
 struct AppFixture {
     QTemporaryDir dir;
     LauncherState state;
@@ -25,8 +27,9 @@ struct AppFixture {
         DatContents contents;
         contents.record = recordWith(
             {{ExeField::Title, QStringLiteral("青云")}, {ExeField::GameId, QStringLiteral("5")}});
-        contents.extension = QJsonObject{{"ip_page", "http://127.0.0.1:1/ip"}};
         writeFile(state.datPath, buildOrFail(contents));
+        state.config = readLauncherConfig(state.datPath).valueOr(LauncherConfig());
+        state.windowTitle = state.config.record.Title();
     }
 };
 
@@ -36,22 +39,18 @@ QColor textColor(const QLabel& label) {
 
 } // namespace
 
-TEST(TuClientApp, CreateReadsTheRecordAndTheExtensionAndLeavesTheTimersOff) {
+TEST(TuClientApp, CreateCopiesTheRecordAndLeavesTheTickOff) {
     AppFixture f;
     f.state.selectedServerId = 7;
+    QFile::remove(f.state.datPath); // creation reads nothing: start-up did
     TuClientApp app(f.state);
     EXPECT_FALSE(f.state.terminationRequested());
-    EXPECT_EQ(f.state.exeInfo.Title(), QStringLiteral("青云"));
+    EXPECT_EQ(f.state.exeInfo.bytes(), f.state.config.record.bytes());
     EXPECT_EQ(f.state.selectedServerId, 0);
-    EXPECT_EQ(f.state.extension.ip_page, "http://127.0.0.1:1/ip");
-    EXPECT_TRUE(app.AtCheckVer());
-    EXPECT_EQ(app.Timer()->interval(), 10);
-    EXPECT_EQ(app.MiniTimer()->interval(), 1000);
-    EXPECT_EQ(app.ConnectNodeTimer()->interval(), 100);
-    for (QTimer* timer : {app.Timer(), app.MiniTimer(), app.ConnectNodeTimer()})
-        EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(app.timer()->interval(), 10);
+    EXPECT_FALSE(app.timer()->isActive());
     app.Open();
-    EXPECT_TRUE(app.Timer()->isActive());
+    EXPECT_TRUE(app.timer()->isActive());
     EXPECT_EQ(TuClientApp::GetTitle(f.state), QStringLiteral("青云"));
 }
 
@@ -65,7 +64,7 @@ TEST(TuClientApp, PrintColoursEveryStatusLabelAndNeedsAMainWindow) {
     auto* one = new TuInfLable(form);
     auto* two = new TuInfLable(form);
     auto* plain = new QLabel(QStringLiteral("untouched"), form);
-    app.SetMainForm(form);
+    app.setMainForm(form);
 
     struct Case {
         TMessageType type;
@@ -91,7 +90,6 @@ TEST(TuClientApp, TheMainWindowTakesTheTitleAndTheHomePath) {
     AppFixture f;
     TuClientApp app(f.state);
     TSplashForm_Login_Qorvan splash(TuClientApp::GetTitle(f.state));
-    f.state.windowTitle = TuClientApp::GetTitle(f.state);
     auto* form = new TMainForm(f.state, &splash);
     form->FormCreate();
     EXPECT_EQ(splash.windowTitle(), QStringLiteral("青云"));

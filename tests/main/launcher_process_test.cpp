@@ -47,6 +47,23 @@ TEST(LauncherProcess, ASecondStartWithTheSameTitleRaisesTheFirstAndEnds) {
     stop(*running);
 }
 
+TEST(LauncherProcess, StartUpOpensTheDatOnce) {
+    ProcessSandbox sandbox;
+    auto launcher = sandbox.start(install(sandbox, "a", datWithTitle(QStringLiteral("一次"))), {});
+    QString log;
+    ASSERT_TRUE(waitForStderr(*launcher, "windows shown", log)) << log.toStdString();
+    EXPECT_EQ(log.count("reading the configuration:"), 1) << log.toStdString();
+    stop(*launcher);
+}
+
+TEST(LauncherProcess, HelpNeedsNoDatAndNoDisplay) {
+    ProcessSandbox sandbox;
+    auto launcher = sandbox.start(QStringLiteral(QORLAUNCHER_PATH), {"--help"});
+    ASSERT_TRUE(launcher->waitForFinished(10000));
+    EXPECT_EQ(launcher->exitCode(), 0);
+    EXPECT_TRUE(launcher->readAllStandardOutput().startsWith("usage: qorlauncher"));
+}
+
 TEST(LauncherProcess, DifferentTitlesRunSideBySide) {
     ProcessSandbox sandbox;
     auto one = sandbox.start(install(sandbox, "a", datWithTitle(QStringLiteral("一"))), {});
@@ -88,19 +105,29 @@ TEST(LauncherProcess, AnUnreadableConfigurationEndsTheLauncherWithAReason) {
     }
 }
 
-TEST(LauncherProcess, RandomAndTruncatedCompanionFilesNeverCrashIt) {
+TEST(LauncherProcess, DamagedCompanionFilesGetTheVerdictQorpackGivesAndNeverACrash) {
     ProcessSandbox sandbox;
-    const QByteArray good = datWithTitle(QStringLiteral("fuzz"));
+    DatContents contents;
+    contents.record = recordWith(
+        {{ExeField::Title, QStringLiteral("fuzz")}, {ExeField::GameId, QStringLiteral("3")}});
+    RequiredFileSource file;
+    file.header.name = QStringLiteral("x.dll");
+    file.data = QByteArray(600, 'x');
+    contents.required = {file};
+    const QByteArray good = buildOrFail(contents);
     int i = 0;
-    // Random files are at least a block long, so that they get as far as the windows.
+    int ended = 0;
+    // Random files are at least a block long, so that the record decodes: their sizes decide.
     for (const QByteArray& dat : damagedVariants(good, 12, 99, 1980)) {
         ++i;
         const QString exe = install(sandbox, QStringLiteral("f%1").arg(i), dat);
+        const ToolRun show = runTool(QStringLiteral(QORPACK_PATH), {"dat", "show", exe + ".dat"});
         auto launcher = sandbox.start(exe, {});
         QString log;
         // Either it shows its windows or it ends with a reason; it never dies of a signal.
         if (waitForStderr(*launcher, "windows shown", log)) {
             EXPECT_EQ(launcher->state(), QProcess::Running);
+            EXPECT_EQ(show.exitCode, 0) << "qorpack: " << show.err.toStdString();
             stop(*launcher);
             continue;
         }
@@ -110,5 +137,9 @@ TEST(LauncherProcess, RandomAndTruncatedCompanionFilesNeverCrashIt) {
         EXPECT_EQ(launcher->exitStatus(), QProcess::NormalExit) << log.toStdString();
         EXPECT_EQ(launcher->exitCode(), 1);
         EXPECT_TRUE(log.contains("the launcher ends:")) << log.toStdString();
+        // The same reader, the same verdict.
+        EXPECT_EQ(show.exitCode, 2) << log.toStdString();
+        ++ended;
     }
+    EXPECT_GT(ended, 6); // random files no longer open windows with a garbage title
 }

@@ -15,7 +15,7 @@ recordWith(std::initializer_list<std::pair<ExeField, QString>> texts,
            std::initializer_list<std::pair<ExeField, qint32>> integers = {}) {
     ExecutableStructure record;
     for (const auto& [field, value] : texts)
-        EXPECT_TRUE(record.setText(field, value)) << exeFieldInfo(field).name;
+        EXPECT_TRUE(record.setText(field, value).ok()) << exeFieldInfo(field).name;
     for (const auto& [field, value] : integers)
         record.setInteger(field, value);
     return record;
@@ -32,10 +32,9 @@ inline QByteArray noise(qsizetype size, quint32 seed = 1) {
 }
 
 inline QByteArray buildOrFail(const DatContents& contents) {
-    QString error;
-    const std::optional<QByteArray> dat = buildDat(contents, &error);
-    EXPECT_TRUE(dat) << error.toStdString();
-    return dat.value_or(QByteArray());
+    const Result<QByteArray> dat = buildDat(contents);
+    EXPECT_TRUE(dat.ok()) << dat.error().toStdString();
+    return dat.valueOr(QByteArray());
 }
 
 inline QByteArray datWithTitle(const QString& title) {

@@ -2,6 +2,7 @@
 // address page and the request log.
 #include "account/build_sign.h"
 #include "account/compact_json.h"
+#include "independent_hmac.h"
 #include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
@@ -10,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,8 @@ QJsonObject devConfig(const QString& scenario) {
             {"account", QJsonObject{{"scenario", scenario}, {"token", "tk-1"}}}};
 }
 
+// Signed by the launcher's own rule: qordev checks with a rule of its own, so each request that
+// passes also shows that the two agree.
 QJsonObject signedBody(QJsonObject members, const QString& key = kKey) {
     members.insert("sign", BuildSign(members, key));
     return members;
@@ -93,9 +97,19 @@ TEST(Qordev, RefusesBadOptionsAndConfigurations) {
         file.write(text);
         return dir.filePath(name);
     };
-    EXPECT_EQ(runQordev({"--bogus", "1"}).exitCode, 64);
-    EXPECT_EQ(runQordev({"--port", "70000"}).exitCode, 64);
-    EXPECT_EQ(runQordev({"--port"}).exitCode, 64);
+    for (const QStringList& args : {QStringList{"--bogus", "1"}, QStringList{"--port", "70000"},
+                                    QStringList{"--port"}, QStringList{"--seconds", "-1"}}) {
+        const ToolRun run = runQordev(args);
+        EXPECT_EQ(run.exitCode, 64) << args.join(' ').toStdString();
+        // The reason on its own line, then the usage.
+        const QStringList lines = run.err.split(u'\n');
+        EXPECT_TRUE(lines.value(0).startsWith("qordev: ")) << run.err.toStdString();
+        EXPECT_TRUE(lines.value(1).startsWith("usage: qordev")) << run.err.toStdString();
+    }
+    const ToolRun help = runQordev({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: qordev")) << help.out.toStdString();
+    EXPECT_TRUE(help.err.isEmpty());
     const struct {
         const char* name;
         QByteArray text;
@@ -113,6 +127,31 @@ TEST(Qordev, RefusesBadOptionsAndConfigurations) {
         EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+TEST(Qordev, RefusesAPortAnotherBackendHolds) {
+    QordevRunner running(devConfig("adult"));
+    const ToolRun second = runQordev({"--port", QString::number(running.port()), "--seconds", "5"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains("cannot listen")) << second.err.toStdString();
+    EXPECT_TRUE(second.out.isEmpty());
+}
+
+TEST(Qordev, ChecksSignaturesByTheRuleItself) {
+    QordevRunner dev(devConfig("adult"));
+    // The worked example: game id 12, application id 345, phone 13800000000.
+    const QJsonObject body{
+        {"phone", "13800000000"},
+        {"game_id", 12},
+        {"appid", 345},
+        {"sign", qor::test::independentHmac(kKey, "appid=345&game_id=12&phone=13800000000")}};
+    EXPECT_EQ(post(dev, "/api/user/sendsms", body).json()["msg"], QStringLiteral("发送成功"));
+    // Names sort without regard to case, and the value of _device_info is signed as sent.
+    QJsonObject login = loginBody();
+    login.insert("sign", qor::test::independentHmac(
+                             kKey, "_device_info=%7B%7D&appid=345&device_id=d&game_id=12&"
+                                   "password=pw-hidden-1&promote_id=0&username=u"));
+    EXPECT_EQ(post(dev, "/api/user/login", login).json()["msg"], QStringLiteral("登录成功"));
 }
 
 TEST(Qordev, ChecksEveryAccountRequestBeforeAnsweringIt) {
@@ -157,6 +196,21 @@ TEST(Qordev, ChecksEveryAccountRequestBeforeAnsweringIt) {
         post(dev, "/api/user/identification", compactJson(identification), {{"X-Token", "tk-1"}})
             .json()["code"],
         200);
+}
+
+TEST(Qordev, AGbkReplySaysItsCharacterSet) {
+    QordevRunner dev(devConfig("gbk"));
+    httplib::Client client("127.0.0.1", dev.port());
+    const auto reply = client.Post(
+        "/api/user/login", compactJson(signedBody(loginBody())).toStdString(), "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=GBK");
+    QStringDecoder gbk("GBK");
+    const QString text = gbk.decode(QByteArray::fromStdString(reply->body));
+    EXPECT_FALSE(gbk.hasError());
+    EXPECT_TRUE(text.contains(QStringLiteral("登录成功"))) << text.toStdString();
+    // Read as UTF-8 the bytes say nothing.
+    EXPECT_FALSE(QString::fromStdString(reply->body).contains(QStringLiteral("成功")));
 }
 
 TEST(Qordev, AnswersSignInAsTheScenarioSays) {

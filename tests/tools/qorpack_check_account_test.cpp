@@ -1,5 +1,6 @@
 // qorpack check account / check ip against qordev.
 #include "dat_fixture.h"
+#include "document_server.h"
 #include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
@@ -21,12 +22,15 @@ ToolRun qorpack(const QStringList& args) {
 
 class QorpackCheck : public ::testing::Test {
 protected:
-    // A .dat whose record and extension block point the client at `dev`.
-    QString datFor(const QordevRunner& dev) {
+    // A .dat whose record and extension block point the client at `dev`; `editionUrl`, when
+    // given, is its edition address, and its game id then comes from there.
+    QString datFor(const QordevRunner& dev, const QString& gameId = QStringLiteral("12"),
+                   const QString& editionUrl = QString()) {
         DatContents contents;
         contents.record = recordWith({{ExeField::Title, QStringLiteral("检查")},
                                       {ExeField::AppKey, QStringLiteral("check-key")},
-                                      {ExeField::GameId, QStringLiteral("12")},
+                                      {ExeField::GameId, gameId},
+                                      {ExeField::ServerListURL, editionUrl},
                                       {ExeField::SdkAppId, QStringLiteral("sdk-1")},
                                       {ExeField::SdkChannel, QStringLiteral("ch")}},
                                      {{ExeField::appid, 345}, {ExeField::Promoter, 9}});
@@ -102,6 +106,28 @@ TEST_F(QorpackCheck, OtherCallsAndTheAddressPage) {
     const ToolRun ip = qorpack({"check", "ip", "--dat", dat});
     EXPECT_EQ(ip.exitCode, 0);
     EXPECT_EQ(ip.out, "198.51.100.4\n");
+}
+
+TEST_F(QorpackCheck, TheClientTakesTheGameIdOfTheEditionAsTheLaunchersDoes) {
+    QordevRunner dev(devConfig("adult")); // expects game id 12
+    DocumentServer editions(std::map<std::string, std::string>{
+        {"/mod", R"({"modData": [{"gameid": "12", "srvlist": "", "subMod": []}]})"}});
+    // The record says 99; the launcher makes its client with the edition's 12.
+    const QString dat = datFor(dev, QStringLiteral("99"), editions.url("/mod"));
+    const ToolRun run =
+        qorpack({"check", "account", "sendsms", "--dat", dat, "--phone", "13800000000"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.out).contains(QStringLiteral("发送成功")))
+        << run.out.toStdString();
+    EXPECT_EQ(dev.requests("/api/user/sendsms").value(0)["body"].toObject()["game_id"], 12);
+
+    // Without edition information the launcher makes no client: nothing is sent.
+    const QString unreachable = datFor(dev, QStringLiteral("12"), "http://127.0.0.1:1/mod");
+    const ToolRun none =
+        qorpack({"check", "account", "sendsms", "--dat", unreachable, "--phone", "1"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("no edition information")) << none.err.toStdString();
+    EXPECT_EQ(dev.requests("/api/user/sendsms").size(), 1);
 }
 
 TEST_F(QorpackCheck, RefusesIncompleteCommandsAndUnreadableFiles) {

@@ -1,4 +1,5 @@
 #include "dat_fixture.h"
+#include "document_server.h"
 #include "process_runner.h"
 
 #include <QJsonArray>
@@ -7,42 +8,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <map>
-#include <thread>
 
 using namespace qor;
 using namespace qor::test;
 
 namespace {
-
-// A loopback HTTP server with fixed answers, on a port of its own.
-class DocumentServer {
-public:
-    explicit DocumentServer(std::map<std::string, std::string> documents)
-        : documents_(std::move(documents)) {
-        for (const auto& [path, body] : documents_)
-            server_.Get(path, [&body = body](const httplib::Request&, httplib::Response& res) {
-                res.set_content(body, "application/json; charset=utf-8");
-            });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~DocumentServer() {
-        server_.stop();
-        thread_.join();
-    }
-    QString url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1StringView(path));
-    }
-
-private:
-    std::map<std::string, std::string> documents_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 ToolRun checkEdition(const QString& datPath) {
     return runTool(QStringLiteral(QORPACK_PATH), {"check", "edition", "--dat", datPath});

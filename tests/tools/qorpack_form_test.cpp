@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ QByteArray readFile(const QString& path) {
 const QByteArray kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR-one", 23);
 const QByteArray kGif("GIF89a\x02\0\x02\0-two", 14);
 
-// A skin text with a file reference, a platform-form picture and Chinese captions.
+// A skin text with picture files, a picture in a form of another tool (a GIF without its
+// length) and Chinese captions.
 const char kSkinText[] = R"(object MainForm: TMainForm
   ClientWidth = 640
   Caption = '青云志'
@@ -40,8 +42,9 @@ const char kSkinText[] = R"(object MainForm: TMainForm
     Picture.Data = @'images/back.png'
   end
   object Start: TuStartBtton
-    Picture.Data = {0954474946496D616765474946383961020002002D74776F}
+    Picture.Data = @'images/start.gif'
     PictureHot.Data = @'images/back.png'
+    PictureDown.Data = {0954474946496D616765474946383961020002002D74776F}
   end
   object Status: TuInfLable
     Caption = '就绪'
@@ -49,23 +52,33 @@ const char kSkinText[] = R"(object MainForm: TMainForm
 end
 )";
 
+QByteArray sized(const QByteArray& image) {
+    QByteArray size(4, Qt::Uninitialized);
+    qToLittleEndian<quint32>(quint32(image.size()), size.data());
+    return size + image;
+}
+
 QByteArray skinStreamOf(const QString& datPath) {
     QFile dat(datPath);
     EXPECT_TRUE(dat.open(QIODevice::ReadOnly));
-    std::optional<ExeForm> form;
-    QString error;
-    const std::optional<QByteArray> block = GetSkinStream(dat, form, &error);
-    EXPECT_TRUE(block) << error.toStdString();
-    return skin_block::decode(block.value_or(QByteArray()), &error).value_or(QByteArray());
+    const Result<DatFileInfo> info = readDatFile(dat);
+    EXPECT_TRUE(info) << info.error().toStdString();
+    const Result<QByteArray> block = info ? readSkinBlock(dat, *info) : fail(info.error());
+    return block ? decodeSkinBlock(*block).valueOr(QByteArray()) : QByteArray();
+}
+
+void writeSkinFiles(const QTemporaryDir& dir, const QString& folder) {
+    QDir(dir.path()).mkpath(folder + "/images");
+    writeFile(dir.filePath(folder + "/images/back.png"), kPng);
+    writeFile(dir.filePath(folder + "/images/start.gif"), kGif);
+    writeFile(dir.filePath(folder + "/main.txt"), kSkinText);
 }
 
 } // namespace
 
 TEST(QorpackForm, CompileAndPrintRoundTrip) {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath("images");
-    writeFile(dir.filePath("images/back.png"), kPng);
-    writeFile(dir.filePath("main.txt"), kSkinText);
+    writeSkinFiles(dir, ".");
 
     const ToolRun compile =
         runQorpack({"form", "compile", dir.filePath("main.txt"), "-o", dir.filePath("main.bin")});
@@ -74,11 +87,17 @@ TEST(QorpackForm, CompileAndPrintRoundTrip) {
     ASSERT_TRUE(binary.startsWith("TPF0"));
     const FormReadResult read = readForm(binary);
     ASSERT_TRUE(read.ok());
-    EXPECT_EQ(read.root.children[0].property(u"Picture.Data")->bytes(), kPng);
+    // Picture files are stored in the platform's picture form, as its own tools store them.
+    EXPECT_EQ(read.root.children[0].property(u"Picture.Data")->bytes(), "\x09TPngImage" + kPng);
+    EXPECT_EQ(read.root.children[1].property(u"Picture.Data")->bytes(),
+              "\x09TGIFImage" + sized(kGif));
     EXPECT_EQ(read.root.property(u"Caption")->toString(), u"青云志");
 
     const ToolRun print = runQorpack({"form", "print", dir.filePath("main.bin")});
     ASSERT_EQ(print.exitCode, 0) << print.err.toStdString();
+    // Chinese text prints readable.
+    EXPECT_TRUE(print.out.contains("Caption = '青云志'")) << print.out.toStdString();
+    EXPECT_TRUE(print.out.contains("Caption = '就绪'"));
     writeFile(dir.filePath("printed.txt"), print.out);
     ASSERT_EQ(runQorpack(
                   {"form", "compile", dir.filePath("printed.txt"), "-o", dir.filePath("again.bin")})
@@ -87,18 +106,19 @@ TEST(QorpackForm, CompileAndPrintRoundTrip) {
     EXPECT_EQ(readFile(dir.filePath("again.bin")), binary);
 }
 
-TEST(QorpackForm, DatBuildTakesATextSkinAndSkinExtractGivesItBack) {
+TEST(QorpackForm, DatBuildTakesATextSkinAndSkinExtractGivesItBackByteForByte) {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath("skin/images");
-    writeFile(dir.filePath("skin/images/back.png"), kPng);
-    writeFile(dir.filePath("skin/main.txt"), kSkinText);
-    writeFile(dir.filePath("spec.json"),
-              QJsonDocument(QJsonObject{{"record", QJsonObject{{"Title", "t"}, {"GameId", "1"}}},
-                                        {"skin", "skin/main.txt"}})
-                  .toJson());
-    const ToolRun build =
-        runQorpack({"dat", "build", dir.filePath("spec.json"), "-o", dir.filePath("a.dat")});
-    ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
+    writeSkinFiles(dir, "skin");
+    const auto build = [&](const QString& skin, const QString& out) {
+        writeFile(
+            dir.filePath("spec.json"),
+            QJsonDocument(QJsonObject{{"record", QJsonObject{{"Title", "t"}, {"GameId", "1"}}},
+                                      {"skin", skin}})
+                .toJson());
+        const ToolRun run = runQorpack({"dat", "build", dir.filePath("spec.json"), "-o", out});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    };
+    build("skin/main.txt", dir.filePath("a.dat"));
 
     const ToolRun extract =
         runQorpack({"skin", "extract", dir.filePath("a.dat"), "-o", dir.filePath("out")});
@@ -109,22 +129,15 @@ TEST(QorpackForm, DatBuildTakesATextSkinAndSkinExtractGivesItBack) {
                                   "main.txt"}));
     EXPECT_EQ(readFile(dir.filePath("out/Back.Picture.png")), kPng);
     EXPECT_EQ(readFile(dir.filePath("out/Start.Picture.gif")), kGif);
-    EXPECT_TRUE(readFile(dir.filePath("out/main.txt")).contains("@'Start.Picture.gif'"));
+    const QByteArray text = readFile(dir.filePath("out/main.txt"));
+    EXPECT_TRUE(text.contains("@'Start.Picture.gif'"));
+    // A picture that compiling a file would store otherwise stays in the text as it is.
+    EXPECT_TRUE(text.contains("0954474946496D616765474946383961020002002D74776F}"))
+        << text.toStdString();
 
-    // Built again from the extracted text, the skin is the same but for the picture that was
-    // in the platform form, which now travels as the raw image.
-    writeFile(dir.filePath("spec.json"),
-              QJsonDocument(QJsonObject{{"record", QJsonObject{{"Title", "t"}, {"GameId", "1"}}},
-                                        {"skin", "out/main.txt"}})
-                  .toJson());
-    ASSERT_EQ(runQorpack({"dat", "build", dir.filePath("spec.json"), "-o", dir.filePath("b.dat")})
-                  .exitCode,
-              0);
-    FormObject first = readForm(skinStreamOf(dir.filePath("a.dat"))).root;
-    const FormObject second = readForm(skinStreamOf(dir.filePath("b.dat"))).root;
-    EXPECT_EQ(second.children[1].property(u"Picture.Data")->bytes(), kGif);
-    first.children[1].properties[0].value = FormValue::binary(kGif);
-    EXPECT_EQ(first, second);
+    // Built again from the extracted text, the skin is the same, byte for byte.
+    build("out/main.txt", dir.filePath("b.dat"));
+    EXPECT_EQ(skinStreamOf(dir.filePath("b.dat")), skinStreamOf(dir.filePath("a.dat")));
 }
 
 TEST(QorpackForm, DamageAndMistakesGiveAStatusAndOneLine) {
@@ -187,10 +200,10 @@ TEST(DemoSkin, CompilesAndEveryPropertyIsPublished) {
     ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
     QFile dat(dir.filePath("demo.dat"));
     ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
-    std::optional<ExeForm> form;
-    QString error;
-    const std::optional<QByteArray> block = GetSkinStream(dat, form, &error);
-    ASSERT_TRUE(block) << error.toStdString();
+    const Result<DatFileInfo> info = readDatFile(dat);
+    ASSERT_TRUE(info) << info.error().toStdString();
+    const Result<QByteArray> block = readSkinBlock(dat, *info);
+    ASSERT_TRUE(block) << block.error().toStdString();
     const SkinReadResult skin = ReadSkin(*block);
     EXPECT_TRUE(skin.ok()) << skin.error.toStdString();
     EXPECT_EQ(skin.skipped, QStringList()) << skin.skipped.join(u'\n').toStdString();

@@ -1,15 +1,14 @@
 #include "account_service.h"
 
 #include "dev_config.h"
+#include "request_signature.h"
 #include "router.h"
-
-#include "account/build_sign.h"
-#include "account/qor_game_sdk.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringEncoder>
 
-namespace qordev {
+namespace qor::dev {
 
 namespace {
 
@@ -22,16 +21,15 @@ struct Member {
 
 struct Call {
     const char* name; // the call's name in the configuration
-    QStringView path;
+    const char* path;
     std::vector<Member> members; // sign excluded
 };
 
 const std::vector<Call>& calls() {
     using K = Kind;
-    namespace p = qor::account_path;
     static const std::vector<Call> list{
         {"login",
-         p::kLogin,
+         "/api/user/login",
          {{"username", K::String},
           {"password", K::String},
           {"game_id", K::Number},
@@ -40,10 +38,10 @@ const std::vector<Call>& calls() {
           {"promote_id", K::String},
           {"_device_info", K::String}}},
         {"sendsms",
-         p::kSendSms,
+         "/api/user/sendsms",
          {{"phone", K::String}, {"game_id", K::Number}, {"appid", K::Number}}},
         {"phonereg",
-         p::kPhoneReg,
+         "/api/user/phoneReg",
          {{"phone", K::String},
           {"code", K::Number},
           {"game_id", K::Number},
@@ -51,10 +49,10 @@ const std::vector<Call>& calls() {
           {"question", K::String},
           {"answer", K::String}}},
         {"phonelogin",
-         p::kPhoneLogin,
+         "/api/user/phoneLogin",
          {{"phone", K::String}, {"code", K::Number}, {"game_id", K::Number}, {"appid", K::Number}}},
         {"identification",
-         p::kIdentification,
+         "/api/user/identification",
          {{"name", K::String},
           {"idcard", K::String},
           {"game_id", K::Number},
@@ -145,6 +143,21 @@ void answer(const Call& call, const QString& scenario, const AccountConfig& acco
         return;
     }
 
+    if (scenario == u"gbk") {
+        // A success reply in GBK that says so, as some services answer.
+        const QString text =
+            QJsonDocument(QJsonObject{{QStringLiteral("code"), 200},
+                                      {QStringLiteral("msg"), name == u"sendsms"
+                                                                  ? QStringLiteral("发送成功")
+                                                                  : QStringLiteral("登录成功")},
+                                      {QStringLiteral("data"), signInData(account, 2, false)}})
+                .toJson(QJsonDocument::Compact);
+        QStringEncoder gbk("GBK");
+        const QByteArray body = gbk.encode(text);
+        response.set_content(body.toStdString(), "application/json; charset=GBK");
+        return;
+    }
+
     // Success: adult, ext, unverified, minor.
     if (name == u"login" || name == u"phonelogin") {
         const int age = scenario == u"unverified" ? 0 : scenario == u"minor" ? 3 : 2;
@@ -182,7 +195,7 @@ void handle(const Call& call, const DevConfig& config, const httplib::Request& r
         return message(response, 1004, QStringLiteral("应用或游戏不匹配"));
 
     const QString sign = body.take(QStringLiteral("sign")).toString();
-    if (sign != qor::BuildSign(body, config.appKey))
+    if (sign != requestSignature(body, config.appKey))
         return message(response, 1001, QStringLiteral("签名错误"));
 
     if (QLatin1StringView(call.name) == u"identification" &&
@@ -197,7 +210,7 @@ void handle(const Call& call, const DevConfig& config, const httplib::Request& r
 
 void addAccountService(Router& router, const DevConfig& config) {
     for (const Call& call : calls())
-        router.post(call.path.toString().toStdString(),
+        router.post(call.path,
                     [&call, &config](const httplib::Request& request, httplib::Response& response) {
                         handle(call, config, request, response);
                     });
@@ -211,4 +224,4 @@ void addAccountService(Router& router, const DevConfig& config) {
     router.post("/redirected", redirected);
 }
 
-} // namespace qordev
+} // namespace qor::dev

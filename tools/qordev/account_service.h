@@ -3,11 +3,11 @@
 // answered as the configured scenario says.
 #pragma once
 
-namespace qordev {
+namespace qor::dev {
 
 class Router;
 struct DevConfig;
 
 void addAccountService(Router& router, const DevConfig& config);
 
-} // namespace qordev
+} // namespace qor::dev

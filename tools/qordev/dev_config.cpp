@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
-namespace qordev {
+namespace qor::dev {
 
 namespace {
 
@@ -51,6 +51,7 @@ const QStringList& AccountConfig::scenarioNames() {
         QStringLiteral("adult"), QStringLiteral("ext"),          QStringLiteral("unverified"),
         QStringLiteral("minor"), QStringLiteral("exists"),       QStringLiteral("not_json"),
         QStringLiteral("empty"), QStringLiteral("server_error"), QStringLiteral("redirect"),
+        QStringLiteral("gbk"),
     };
     return names;
 }
@@ -61,7 +62,7 @@ const QStringList& IpConfig::scenarioNames() {
     return names;
 }
 
-std::optional<DevConfig> DevConfig::fromJson(const QJsonObject& object, QString* error) {
+Result<DevConfig> DevConfig::fromJson(const QJsonObject& object) {
     DevConfig config;
     try {
         config.raw = object;
@@ -90,33 +91,26 @@ std::optional<DevConfig> DevConfig::fromJson(const QJsonObject& object, QString*
         config.ip.address = text(ip, "address", config.ip.address);
         config.ip.failFirst = integer(ip, "fail_first", config.ip.failFirst);
     } catch (const ConfigError& e) {
-        if (error)
-            *error = e.reason;
-        return std::nullopt;
+        return fail(e.reason);
     }
     return config;
 }
 
-std::optional<DevConfig> DevConfig::load(const QString& path, QString* error) {
+Result<DevConfig> DevConfig::load(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        if (error)
-            *error =
-                QStringLiteral("%1: not a JSON object (%2)").arg(path, parseError.errorString());
-        return std::nullopt;
-    }
-    QString reason;
-    std::optional<DevConfig> config = fromJson(document.object(), &reason);
-    if (!config && error)
-        *error = QStringLiteral("%1: %2").arg(path, reason);
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(
+            QStringLiteral("%1: not a JSON object (%2)").arg(path, parseError.errorString()));
+    if (!document.isObject())
+        return fail(QStringLiteral("%1: not a JSON object").arg(path));
+    Result<DevConfig> config = fromJson(document.object());
+    if (!config)
+        return fail(QStringLiteral("%1: %2").arg(path, config.error()));
     return config;
 }
 
-} // namespace qordev
+} // namespace qor::dev

@@ -6,14 +6,14 @@
 //    "ip": {"scenario": "ok", "address": "203.0.113.7", "fail_first": 0}}
 #pragma once
 
+#include "common/result.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
-namespace qordev {
+namespace qor::dev {
 
 struct AccountConfig {
     QString scenario = QStringLiteral("adult");
@@ -42,9 +42,9 @@ struct DevConfig {
     IpConfig ip;
     QJsonObject raw; // the whole file, for services that read sections of their own
 
-    // Fails with `error` set on a value of the wrong type or an unknown scenario.
-    static std::optional<DevConfig> fromJson(const QJsonObject& object, QString* error);
-    static std::optional<DevConfig> load(const QString& path, QString* error);
+    // Fails on a value of the wrong type or an unknown scenario.
+    static Result<DevConfig> fromJson(const QJsonObject& object);
+    static Result<DevConfig> load(const QString& path);
 };
 
-} // namespace qordev
+} // namespace qor::dev

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <memory>
 
-namespace qordev {
+namespace qor::dev {
 
 namespace {
 
@@ -52,4 +52,4 @@ void addIpService(Router& router, const DevConfig& config) {
                });
 }
 
-} // namespace qordev
+} // namespace qor::dev

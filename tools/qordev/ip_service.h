@@ -2,11 +2,11 @@
 // at the page's usual path and at /ip.
 #pragma once
 
-namespace qordev {
+namespace qor::dev {
 
 class Router;
 struct DevConfig;
 
 void addIpService(Router& router, const DevConfig& config);
 
-} // namespace qordev
+} // namespace qor::dev

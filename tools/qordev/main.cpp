@@ -1,7 +1,5 @@
 // qordev: the loopback development backend. Binds 127.0.0.1 only; prints the port it listens
 // on as the first line of stdout.
-//
-//   qordev [--port N] [--seconds S] [--config FILE] [--log FILE]
 #include "account_service.h"
 #include "dev_config.h"
 #include "ip_service.h"
@@ -15,12 +13,22 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
+
+using namespace qor::dev;
 
 namespace {
 
 constexpr int kUsage = 64;
+const char* const kUsageText =
+    "usage: qordev [--port N] [--seconds S] [--config FILE] [--log FILE]\n"
+    "  --port N      listen on 127.0.0.1:N (0, the default: any free port); the port is the\n"
+    "                first line of stdout\n"
+    "  --seconds S   end after S seconds (0, the default: run until stopped)\n"
+    "  --config FILE the services' configuration (JSON)\n"
+    "  --log FILE    append one JSON line per request received\n";
 
 struct Options {
     int port = 0;    // 0: any free port
@@ -29,72 +37,78 @@ struct Options {
     QString log;
 };
 
-int usage(const char* reason) {
-    std::fprintf(stderr,
-                 "qordev: %s\nusage: qordev [--port N] [--seconds S] [--config FILE] "
-                 "[--log FILE]\n",
-                 reason);
+int usageError(const QString& reason) {
+    std::fprintf(stderr, "qordev: %s\n%s", qPrintable(reason), kUsageText);
     return kUsage;
 }
 
-bool parse(int argc, char** argv, Options& options, const char** reason) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc) {
-            *reason = "an option lacks its value";
-            return false;
-        }
-        const QString value = QString::fromLocal8Bit(argv[++i]);
+// Nothing when the arguments are fine; otherwise the reason.
+std::optional<QString> parse(const QStringList& args, Options& options) {
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        const QString& name = args[i];
+        if (name != u"--port" && name != u"--seconds" && name != u"--config" && name != u"--log")
+            return QStringLiteral("unknown option \"%1\"").arg(name);
+        if (i + 1 >= args.size())
+            return QStringLiteral("%1 needs a value").arg(name);
+        const QString& value = args[i + 1];
         bool ok = true;
-        if (name == "--port") {
+        if (name == u"--port") {
             options.port = value.toInt(&ok);
-            ok = ok && options.port >= 0 && options.port <= 65535;
-        } else if (name == "--seconds") {
+            if (!ok || options.port < 0 || options.port > 65535)
+                return QStringLiteral("--port needs a number from 0 to 65535");
+        } else if (name == u"--seconds") {
             options.seconds = value.toInt(&ok);
-            ok = ok && options.seconds >= 0;
-        } else if (name == "--config") {
+            if (!ok || options.seconds < 0)
+                return QStringLiteral("--seconds needs a whole number of seconds");
+        } else if (name == u"--config") {
             options.config = value;
-        } else if (name == "--log") {
-            options.log = value;
         } else {
-            *reason = "unknown option";
-            return false;
-        }
-        if (!ok) {
-            *reason = "--port needs 0..65535 and --seconds a whole number";
-            return false;
+            options.log = value;
         }
     }
-    return true;
+    return std::nullopt;
+}
+
+// Without SO_REUSEPORT (which the library sets by default), so that a second backend cannot
+// share a port with a running one and take half of its requests.
+void exclusiveSocketOptions(socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsageText, stdout);
+            return 0;
+        }
+        args.append(QString::fromLocal8Bit(argv[i]));
+    }
     Options options;
-    const char* reason = nullptr;
-    if (!parse(argc, argv, options, &reason))
-        return usage(reason);
+    if (const std::optional<QString> reason = parse(args, options))
+        return usageError(*reason);
 
-    QString error;
-    std::optional<qordev::DevConfig> config = options.config.isEmpty()
-                                                  ? qordev::DevConfig::fromJson({}, &error)
-                                                  : qordev::DevConfig::load(options.config, &error);
+    const qor::Result<DevConfig> config =
+        options.config.isEmpty() ? DevConfig::fromJson({}) : DevConfig::load(options.config);
     if (!config) {
-        std::fprintf(stderr, "qordev: %s\n", qPrintable(error));
+        std::fprintf(stderr, "qordev: %s\n", qPrintable(config.error()));
         return 2;
     }
-    qordev::RequestLog log(options.log);
-    if (!log.open(&error)) {
-        std::fprintf(stderr, "qordev: %s\n", qPrintable(error));
+    RequestLog log(options.log);
+    if (const qor::Status opened = log.open(); !opened) {
+        std::fprintf(stderr, "qordev: %s\n", qPrintable(opened.error()));
         return 1;
     }
 
     httplib::Server server;
     server.set_keep_alive_timeout(2);
-    qordev::Router router(server, log);
-    qordev::addAccountService(router, *config);
-    qordev::addIpService(router, *config);
+    server.set_socket_options(exclusiveSocketOptions);
+    Router router(server, log);
+    addAccountService(router, *config);
+    addIpService(router, *config);
     router.finish();
 
     const char* host = "127.0.0.1";
@@ -102,7 +116,8 @@ int main(int argc, char** argv) {
                      : server.bind_to_port(host, options.port) ? options.port
                                                                : -1;
     if (port <= 0) {
-        std::fprintf(stderr, "qordev: cannot listen on %s:%d\n", host, options.port);
+        std::fprintf(stderr, "qordev: cannot listen on %s:%d (is the port taken?)\n", host,
+                     options.port);
         return 1;
     }
     std::printf("%d\n", port);

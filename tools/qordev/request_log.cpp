@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QUrlQuery>
 
-namespace qordev {
+namespace qor::dev {
 
 namespace {
 
@@ -62,14 +62,10 @@ QJsonValue redacted(const QJsonValue& value) {
 
 RequestLog::RequestLog(const QString& path) : path_(path), file_(path) {}
 
-bool RequestLog::open(QString* error) {
-    if (path_.isEmpty())
-        return true;
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Append))
-        return true;
-    if (error)
-        *error = QStringLiteral("cannot write %1: %2").arg(path_, file_.errorString());
-    return false;
+Status RequestLog::open() {
+    if (path_.isEmpty() || file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        return {};
+    return fail(QStringLiteral("cannot write %1: %2").arg(path_, file_.errorString()));
 }
 
 QJsonObject RequestLog::entry(const httplib::Request& request) {
@@ -122,4 +118,4 @@ void RequestLog::record(const httplib::Request& request) {
     file_.flush();
 }
 
-} // namespace qordev
+} // namespace qor::dev

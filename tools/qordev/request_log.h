@@ -3,6 +3,8 @@
 // a body that is not JSON is recorded by its size only.
 #pragma once
 
+#include "common/result.h"
+
 #include <QFile>
 #include <QJsonObject>
 #include <QString>
@@ -13,13 +15,13 @@ namespace httplib {
 struct Request;
 }
 
-namespace qordev {
+namespace qor::dev {
 
 class RequestLog {
 public:
     // An empty path records nothing.
     explicit RequestLog(const QString& path);
-    bool open(QString* error);
+    Status open();
 
     // One line, written and flushed before the request is answered.
     void record(const httplib::Request& request);
@@ -33,4 +35,4 @@ private:
     std::mutex mutex_;
 };
 
-} // namespace qordev
+} // namespace qor::dev

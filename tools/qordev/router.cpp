@@ -2,7 +2,7 @@
 
 #include "request_log.h"
 
-namespace qordev {
+namespace qor::dev {
 
 httplib::Server::Handler Router::logged(Handler handler) {
     return [this, handler = std::move(handler)](const httplib::Request& request,
@@ -33,4 +33,4 @@ void Router::finish() {
     server_.Options(".*", notFound);
 }
 
-} // namespace qordev
+} // namespace qor::dev

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace qordev {
+namespace qor::dev {
 
 class RequestLog;
 
@@ -30,4 +30,4 @@ private:
     RequestLog& log_;
 };
 
-} // namespace qordev
+} // namespace qor::dev

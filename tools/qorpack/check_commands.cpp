@@ -1,28 +1,25 @@
 // qorpack check account / check ip: one real request with the launcher's own account client,
-// configured from a .dat file, so that a publisher can see what their service answers.
+// configured from a .dat file as the launcher configures it, so that a publisher can see what
+// their service answers.
 #include "command.h"
+#include "edition_fetch.h"
 
 #include "account/device_info.h"
 #include "account/qor_game_sdk.h"
 #include "datfile/dat_file.h"
 #include "datfile/extension_block.h"
+#include "model/json_access.h"
+#include "model/t_server_info.h"
+#include "net/http_access.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <cstdio>
 #include <memory>
 
-namespace qorpack {
-
-using namespace qor;
+namespace qor::pack {
 
 namespace {
-
-const char* const kAccountUsage =
-    "usage: qorpack check account CALL --dat FILE.dat [--user U --password P | --phone N "
-    "[--code C] | --name N --idcard I [--token T]]\n"
-    "       CALL: login, sendsms, phonereg, phonelogin, identification";
 
 struct CallOptions {
     QStringList required;
@@ -40,32 +37,25 @@ const QHash<QString, CallOptions>& callOptions() {
     return table;
 }
 
-// "--name value" pairs; false on a stray word or a name given twice.
-bool parseOptions(const QStringList& args, QHash<QString, QString>& options) {
-    for (qsizetype i = 0; i < args.size(); i += 2) {
-        if (!args[i].startsWith(u"--") || i + 1 >= args.size())
-            return false;
-        const QString name = args[i].sliced(2);
-        if (options.contains(name))
-            return false;
-        options.insert(name, args[i + 1]);
+// The game id of the launcher's client: the edition information's, which the launcher fetches
+// before it makes the client. A .dat on the local test servers has no edition information (and
+// its launcher no client): the record's GameId stands in.
+Result<qint32> launcherGameId(HttpAccess& http, const DatFileInfo& dat) {
+    if (usesLocalServers(dat.record)) {
+        std::fputs("qorpack: the .dat uses the local test servers, whose launcher makes no "
+                   "account client; the record's GameId stands in\n",
+                   stderr);
+        return json::toInt(dat.record.GameId());
     }
-    return true;
+    TServerInfo info;
+    if (const Result<QString> edition = fetchEdition(http, dat.record, info); !edition)
+        return fail(edition.error());
+    return json::toInt(info.Modinfo().GetGameID());
 }
 
-// The client as the launcher would make it from this .dat file.
-std::unique_ptr<TQorGameSdk> clientFor(const QString& datPath, ExecutableStructure* record,
-                                       int* status) {
-    const std::optional<DatFileInfo> info = readDat(datPath, status);
-    if (!info)
-        return nullptr;
-    *record = info->record;
-    const LauncherExtension extension = info->extension
-                                            ? LauncherExtension::fromJson(*info->extension)
-                                            : LauncherExtension::defaults();
-    return std::make_unique<TQorGameSdk>(info->record.appid(), info->record.AppKey(),
-                                         info->record.GameId().toInt(), info->record.Promoter(),
-                                         extension);
+LauncherExtension extensionOf(const DatFileInfo& dat) {
+    return dat.extension ? LauncherExtension::fromJson(*dat.extension)
+                         : LauncherExtension::defaults();
 }
 
 void printReply(const QString& reply) {
@@ -79,60 +69,74 @@ void printReply(const QString& reply) {
 
 } // namespace
 
-int checkAccount(const QStringList& args) {
-    QHash<QString, QString> options;
-    if (args.isEmpty() || !callOptions().contains(args[0]) || !parseOptions(args.mid(1), options))
-        return fail(kUsage, QString::fromLatin1(kAccountUsage));
-    const QString call = args[0];
+int checkAccount(const CommandLine& line) {
+    if (line.args.isEmpty())
+        return line.usageError(QStringLiteral("check account needs a CALL"));
+    const QString call = line.args[0];
+    if (!callOptions().contains(call))
+        return line.usageError(QStringLiteral("unknown CALL \"%1\"").arg(call));
+    const Result<QHash<QString, QString>> parsed = parseOptions(line.args.mid(1));
+    if (!parsed)
+        return line.usageError(parsed.error());
+    const QHash<QString, QString>& options = *parsed;
     const CallOptions& allowed = callOptions()[call];
     for (const QString& name : allowed.required + QStringList{QStringLiteral("dat")})
         if (!options.contains(name))
-            return fail(kUsage, QStringLiteral("%1 needs --%2\n%3")
-                                    .arg(call, name, QString::fromLatin1(kAccountUsage)));
+            return line.usageError(QStringLiteral("%1 needs --%2").arg(call, name));
     for (auto it = options.begin(); it != options.end(); ++it)
         if (it.key() != u"dat" && !allowed.required.contains(it.key()) &&
             !allowed.optional.contains(it.key()))
-            return fail(kUsage, QStringLiteral("%1 takes no --%2").arg(call, it.key()));
+            return line.usageError(QStringLiteral("%1 takes no --%2").arg(call, it.key()));
 
-    ExecutableStructure record;
     int status = kOk;
-    const std::unique_ptr<TQorGameSdk> sdk = clientFor(options.value("dat"), &record, &status);
-    if (!sdk)
+    const std::optional<DatFileInfo> dat = readDat(options.value("dat"), &status);
+    if (!dat)
         return status;
+    HttpAccess http;
+    const Result<qint32> gameId = launcherGameId(http, *dat);
+    if (!gameId)
+        return exitWith(kFailed, gameId.error());
+    TQorGameSdk sdk(http, dat->record.appid(), dat->record.AppKey(), *gameId,
+                    dat->record.Promoter(), extensionOf(*dat));
 
     // The texts go to the client exactly as given: it does the trimming.
     const qint32 code = options.value("code").toInt(); // 0 when not a whole number
     QString reply;
     if (call == u"login") {
         // qorpack has no screen: the device information reports 0 x 0.
-        const QString deviceText = deviceInformationText(record, readDeviceFacts(0, 0));
-        reply = sdk->User_login(options.value("user"), options.value("password"), deviceId(),
-                                deviceText);
+        const QString deviceText = deviceInformationText(dat->record, readDeviceFacts(0, 0));
+        reply = sdk.User_login(options.value("user"), options.value("password"), deviceId(),
+                               deviceText);
     } else if (call == u"sendsms") {
-        reply = sdk->User_sendsms(options.value("phone"));
+        reply = sdk.User_sendsms(options.value("phone"));
     } else if (call == u"phonereg") {
-        reply = sdk->User_PhoneReg(options.value("phone"), code, QString(), QString());
+        reply = sdk.User_PhoneReg(options.value("phone"), code, QString(), QString());
     } else if (call == u"phonelogin") {
-        reply = sdk->User_PhoneLogin(options.value("phone"), code);
+        reply = sdk.User_PhoneLogin(options.value("phone"), code);
     } else {
-        reply = sdk->User_Identification(options.value("name"), options.value("idcard"),
-                                         options.value("token"));
+        reply = sdk.User_Identification(options.value("name"), options.value("idcard"),
+                                        options.value("token"));
     }
     printReply(reply);
     return kOk;
 }
 
-int checkIp(const QStringList& args) {
-    QHash<QString, QString> options;
-    if (!parseOptions(args, options) || options.size() != 1 || !options.contains("dat"))
-        return fail(kUsage, QStringLiteral("usage: qorpack check ip --dat FILE.dat"));
-    ExecutableStructure record;
+int checkIp(const CommandLine& line) {
+    const Result<QHash<QString, QString>> options = parseOptions(line.args);
+    if (!options)
+        return line.usageError(options.error());
+    if (options->size() != 1 || !options->contains("dat"))
+        return line.usageError(QStringLiteral("check ip takes --dat FILE.dat and nothing else"));
     int status = kOk;
-    const std::unique_ptr<TQorGameSdk> sdk = clientFor(options.value("dat"), &record, &status);
-    if (!sdk)
+    const std::optional<DatFileInfo> dat = readDat(options->value("dat"), &status);
+    if (!dat)
         return status;
-    printReply(sdk->GetIp());
+    // The address page needs no game id.
+    HttpAccess http;
+    TQorGameSdk sdk(http, dat->record.appid(), dat->record.AppKey(), 0, dat->record.Promoter(),
+                    extensionOf(*dat));
+    printReply(sdk.GetIp());
     return kOk;
 }
 
-} // namespace qorpack
+} // namespace qor::pack

@@ -1,37 +1,48 @@
 // The sub-commands of qorpack.
 #pragma once
 
+#include "common/result.h"
 #include "datfile/dat_file.h"
 
 #include <QStringList>
 
-#include <optional>
-
-namespace qorpack {
+namespace qor::pack {
 
 // Exit statuses shared by every command.
 enum Exit { kOk = 0, kFailed = 1, kDamaged = 2, kUsage = 64 };
 
-// Each takes the arguments after its own words.
-int datBuild(const QStringList& args);
-int datShow(const QStringList& args);
-int checkEdition(const QStringList& args);
-int checkAccount(const QStringList& args);
-int checkIp(const QStringList& args);
-int formCompile(const QStringList& args);
-int formPrint(const QStringList& args);
-int skinExtract(const QStringList& args);
+// A command's arguments (after its own words) and its usage.
+struct CommandLine {
+    QStringList args;
+    QString usage; // "usage: qorpack dat build SPEC.json -o OUT.dat", possibly several lines
+
+    // Prints the reason on its own line, then the usage, on stderr; returns kUsage.
+    int usageError(const QString& reason) const;
+};
+
+int datBuild(const CommandLine& line);
+int datShow(const CommandLine& line);
+int checkEdition(const CommandLine& line);
+int checkAccount(const CommandLine& line);
+int checkIp(const CommandLine& line);
+int formCompile(const CommandLine& line);
+int formPrint(const CommandLine& line);
+int skinExtract(const CommandLine& line);
 
 // Prints a one-line reason on stderr and returns `status`.
-int fail(int status, const QString& reason);
+int exitWith(int status, const QString& reason);
 
-// A whole file; nothing with `error` set when it cannot be read.
-std::optional<QByteArray> readFile(const QString& path, QString* error);
-// Replaces the file at once (never half-written); false with `error` set on failure.
-bool writeFile(const QString& path, const QByteArray& bytes, QString* error);
+// A whole file.
+Result<QByteArray> readFile(const QString& path);
+// Replaces the file at once (never half-written).
+Status writeFile(const QString& path, const QByteArray& bytes);
 
-// The .dat file read whole; on failure the reason is printed and `status` set (1 when it cannot
-// be opened, 2 when it is damaged).
-std::optional<qor::DatFileInfo> readDat(const QString& path, int* status);
+// "--name value" pairs after the positional arguments; fails on a stray word, a name given
+// twice or a name without its value.
+Result<QHash<QString, QString>> parseOptions(const QStringList& args);
 
-} // namespace qorpack
+// The .dat file as the launcher reads it at start-up; on failure the reason is printed and
+// `status` set (1 when it cannot be opened, 2 when it is damaged).
+std::optional<DatFileInfo> readDat(const QString& path, int* status);
+
+} // namespace qor::pack

@@ -7,29 +7,25 @@
 
 #include <cstdio>
 
-namespace qorpack {
+namespace qor::pack {
 
-using namespace qor;
-
-int formCompile(const QStringList& args) {
-    if (args.size() != 3 || args[1] != u"-o")
-        return fail(kUsage, QStringLiteral("usage: qorpack form compile TEXT -o BIN"));
-    QString error;
-    const std::optional<QByteArray> stream = compileTextForm(args[0], &error);
+int formCompile(const CommandLine& line) {
+    if (line.args.size() != 3 || line.args[1] != u"-o")
+        return line.usageError(QStringLiteral("form compile takes TEXT, -o and BIN"));
+    const Result<QByteArray> stream = compileTextForm(line.args[0]);
     if (!stream)
-        return fail(kFailed, error);
-    if (!writeFile(args[2], *stream, &error))
-        return fail(kFailed, error);
+        return exitWith(kFailed, stream.error());
+    if (const Status written = writeFile(line.args[2], *stream); !written)
+        return exitWith(kFailed, written.error());
     return kOk;
 }
 
-int formPrint(const QStringList& args) {
-    if (args.size() != 1)
-        return fail(kUsage, QStringLiteral("usage: qorpack form print BIN"));
-    QString error;
-    const std::optional<QByteArray> stream = readFile(args[0], &error);
+int formPrint(const CommandLine& line) {
+    if (line.args.size() != 1)
+        return line.usageError(QStringLiteral("form print takes one BIN"));
+    const Result<QByteArray> stream = readFile(line.args[0]);
     if (!stream)
-        return fail(kFailed, error);
+        return exitWith(kFailed, stream.error());
     const FormReadResult read = readForm(*stream);
     if (read.hasRoot) {
         // What was read is shown also when the stream is damaged further on.
@@ -37,8 +33,8 @@ int formPrint(const QStringList& args) {
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     }
     if (!read.ok())
-        return fail(kDamaged, QStringLiteral("%1: %2").arg(args[0], read.error));
+        return exitWith(kDamaged, QStringLiteral("%1: %2").arg(line.args[0], read.error));
     return kOk;
 }
 
-} // namespace qorpack
+} // namespace qor::pack

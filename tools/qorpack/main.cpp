@@ -2,71 +2,104 @@
 #include "command.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
-#include <functional>
+
+using namespace qor::pack;
 
 namespace {
 
 struct Command {
     const char* words;
-    const char* usage;
-    std::function<int(const QStringList&)> run;
+    const char* usage; // the arguments after the words; further lines explain them
+    int (*run)(const CommandLine&);
 };
 
 const Command kCommands[] = {
-    {"dat build", "SPEC.json -o OUT.dat", qorpack::datBuild},
-    {"dat show", "FILE.dat", qorpack::datShow},
-    {"check edition", "--dat FILE.dat", qorpack::checkEdition},
+    {"dat build", "SPEC.json -o OUT.dat", datBuild},
+    {"dat show", "FILE.dat", datShow},
+    {"check edition", "--dat FILE.dat", checkEdition},
     {"check account",
      "CALL --dat FILE.dat [--user U --password P | --phone N [--code C] | --name N --idcard I "
-     "[--token T]]",
-     qorpack::checkAccount},
-    {"check ip", "--dat FILE.dat", qorpack::checkIp},
-    {"form compile", "TEXT -o BIN", qorpack::formCompile},
-    {"form print", "BIN", qorpack::formPrint},
-    {"skin extract", "FILE.dat -o DIR", qorpack::skinExtract},
+     "[--token T]]\n"
+     "       CALL: login, sendsms, phonereg, phonelogin, identification",
+     checkAccount},
+    {"check ip", "--dat FILE.dat", checkIp},
+    {"form compile", "TEXT -o BIN", formCompile},
+    {"form print", "BIN", formPrint},
+    {"skin extract", "FILE.dat -o DIR", skinExtract},
 };
 
-int usage() {
-    std::fputs("usage:\n", stderr);
+QString usageOf(const Command& command) {
+    return QStringLiteral("usage: qorpack %1 %2")
+        .arg(QLatin1StringView(command.words), QString::fromUtf8(command.usage));
+}
+
+// Every command's usage whose words start with `prefix`.
+QString usages(const QStringList& prefix = {}) {
+    QString text = QStringLiteral("usage:");
+    for (const Command& command : kCommands) {
+        const QStringList words = QString::fromLatin1(command.words).split(u' ');
+        if (words.first(std::min(prefix.size(), words.size())) == prefix)
+            text += QStringLiteral("\n  qorpack %1 %2")
+                        .arg(QLatin1StringView(command.words),
+                             QString::fromUtf8(command.usage)
+                                 .replace(QStringLiteral("\n       "), QStringLiteral("\n    ")));
+    }
+    return text;
+}
+
+// A first word of some command ("dat", "check"...).
+bool isGroup(const QString& word) {
     for (const Command& command : kCommands)
-        std::fprintf(stderr, "  qorpack %s %s\n", command.words, command.usage);
-    return qorpack::kUsage;
+        if (QString::fromLatin1(command.words).split(u' ').first() == word)
+            return true;
+    return false;
+}
+
+bool isHelp(const QString& arg) {
+    return arg == u"--help" || arg == u"-h";
+}
+
+int help(const QString& text) {
+    std::printf("%s\n", qPrintable(text));
+    return kOk;
+}
+
+int usageError(const QString& reason, const QString& usage) {
+    std::fprintf(stderr, "qorpack: %s\n%s\n", qPrintable(reason), qPrintable(usage));
+    return kUsage;
 }
 
 } // namespace
 
-namespace qorpack {
-
-int fail(int status, const QString& reason) {
-    std::fprintf(stderr, "qorpack: %s\n", qPrintable(reason.simplified()));
-    return status;
-}
-
-std::optional<qor::DatFileInfo> readDat(const QString& path, int* status) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *status = fail(kFailed, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    QString error;
-    std::optional<qor::DatFileInfo> info = qor::inspectDat(file, &error);
-    if (!info)
-        *status = fail(kDamaged, QStringLiteral("%1: %2").arg(path, error));
-    return info;
-}
-
-} // namespace qorpack
-
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return usageError(QStringLiteral("a command is missing"), usages());
+    if (isHelp(args.first()))
+        return help(usages());
     for (const Command& command : kCommands) {
         const QStringList words = QString::fromLatin1(command.words).split(u' ');
-        if (args.size() >= words.size() && args.first(words.size()) == words)
-            return command.run(args.mid(words.size()));
+        if (args.size() < words.size() || args.first(words.size()) != words)
+            continue;
+        const CommandLine line{args.mid(words.size()), usageOf(command)};
+        // "--help" anywhere ("qorpack check account login --help"), "-h" in the first place.
+        if (line.args.contains(QStringLiteral("--help")) ||
+            (!line.args.isEmpty() && isHelp(line.args.first())))
+            return help(line.usage);
+        return command.run(line);
     }
-    return usage();
+    // A group's word alone ("qorpack dat") or with --help lists the group's commands.
+    const QStringList group = args.first(1);
+    if (isGroup(args.first()))
+        return args.size() > 1 && isHelp(args[1])
+                   ? help(usages(group))
+                   : usageError(args.size() == 1
+                                    ? QStringLiteral("\"%1\" needs a command").arg(args.first())
+                                    : QStringLiteral("unknown command \"%1 %2\"")
+                                          .arg(args.first(), args[1]),
+                                usages(group));
+    return usageError(QStringLiteral("unknown command \"%1\"").arg(args.first()), usages());
 }

@@ -1,19 +1,17 @@
 // qorpack skin extract: the skin of a .dat as a text form with its pictures as image files.
 #include "command.h"
+#include "form_files.h"
 
 #include "datfile/skin_block.h"
 #include "form/form_reader.h"
 #include "form/form_text_printer.h"
 #include "form/picture_data.h"
-#include "form/skin_reader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 
-namespace qorpack {
-
-using namespace qor;
+namespace qor::pack {
 
 namespace {
 
@@ -26,16 +24,20 @@ QString safePart(const QString& text) {
     return part.isEmpty() ? QStringLiteral("_") : part;
 }
 
+// Writes pictures as image files beside the text, where compiling the text gives back the
+// same bytes; other binary values stay in the text.
 class PictureFiles {
 public:
-    explicit PictureFiles(const QDir& dir) : dir_(dir) {}
+    PictureFiles(const QDir& dir, const FormObject& root) : dir_(dir), root_(root) {}
 
     QString error;
 
-    // The file name for a picture value, written beside the text; nothing for other binaries.
+    // The file name for a picture value; nothing for other binaries.
     std::optional<QString> operator()(const FormObject& object, const FormProperty& property) {
-        const std::optional<PictureData> picture = decodePicture(property.value.bytes());
-        if (!picture || !error.isEmpty())
+        const QByteArray& stored = property.value.bytes();
+        const std::optional<PictureData> picture = decodePicture(stored);
+        if (!picture || !error.isEmpty() ||
+            storedFileValue(object, &object == &root_, property.name, picture->image) != stored)
             return std::nullopt;
         QString path = property.name;
         if (path.endsWith(QStringLiteral(".Data"), Qt::CaseInsensitive))
@@ -49,54 +51,63 @@ public:
         for (int n = 2; used_.contains(name.toLower()); ++n)
             name = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
         used_.insert(name.toLower());
-        if (!writeFile(dir_.filePath(name), picture->image, &error))
+        if (const Status written = writeFile(dir_.filePath(name), picture->image); !written) {
+            error = written.error();
             return std::nullopt;
+        }
         return name;
     }
 
 private:
     QDir dir_;
+    const FormObject& root_;
     QSet<QString> used_ = {QStringLiteral("main.txt")};
 };
 
 } // namespace
 
-int skinExtract(const QStringList& args) {
-    if (args.size() != 3 || args[1] != u"-o")
-        return fail(kUsage, QStringLiteral("usage: qorpack skin extract FILE.dat -o DIR"));
-    QFile dat(args[0]);
+int skinExtract(const CommandLine& line) {
+    if (line.args.size() != 3 || line.args[1] != u"-o")
+        return line.usageError(QStringLiteral("skin extract takes FILE.dat, -o and DIR"));
+    const QString& datPath = line.args[0];
+    int status = kOk;
+    const std::optional<DatFileInfo> info = readDat(datPath, &status);
+    if (!info)
+        return status;
+    if (info->record.SkinSize() == 0)
+        return exitWith(kFailed, QStringLiteral("%1 carries no skin").arg(datPath));
+    QFile dat(datPath);
     if (!dat.open(QIODevice::ReadOnly))
-        return fail(kFailed, QStringLiteral("cannot open %1: %2").arg(args[0], dat.errorString()));
-    QString error;
-    std::optional<ExeForm> form;
-    const std::optional<QByteArray> block = GetSkinStream(dat, form, &error);
+        return exitWith(kFailed,
+                        QStringLiteral("cannot open %1: %2").arg(datPath, dat.errorString()));
+    const Result<QByteArray> block = readSkinBlock(dat, *info);
     if (!block)
-        return fail(kDamaged, QStringLiteral("%1: %2").arg(args[0], error));
-    if (block->isEmpty())
-        return fail(kFailed, QStringLiteral("%1 carries no skin").arg(args[0]));
-    const std::optional<QByteArray> stream = skin_block::decode(*block, &error);
+        return exitWith(kDamaged, QStringLiteral("%1: %2").arg(datPath, block.error()));
+    const Result<QByteArray> stream = decodeSkinBlock(*block);
     if (!stream)
-        return fail(kDamaged, QStringLiteral("%1: %2").arg(args[0], error));
+        return exitWith(kDamaged, QStringLiteral("%1: %2").arg(datPath, stream.error()));
 
     // Every object and property as the skin has them, known to the launcher or not.
     const FormReadResult read = readForm(*stream);
     if (read.hasRoot) {
-        const QDir dir(args[2]);
+        const QDir dir(line.args[2]);
         if (!dir.mkpath(QStringLiteral(".")))
-            return fail(kFailed, QStringLiteral("cannot create %1").arg(args[2]));
-        PictureFiles pictures(dir);
+            return exitWith(kFailed, QStringLiteral("cannot create %1").arg(line.args[2]));
+        PictureFiles pictures(dir, read.root);
         FormPrintOptions options;
         options.binaryFile = std::ref(pictures);
         const QString text = printForm(read.root, options);
         if (!pictures.error.isEmpty())
-            return fail(kFailed, pictures.error);
-        if (!writeFile(dir.filePath(QStringLiteral("main.txt")), text.toUtf8(), &error))
-            return fail(kFailed, error);
+            return exitWith(kFailed, pictures.error);
+        if (const Status written =
+                writeFile(dir.filePath(QStringLiteral("main.txt")), text.toUtf8());
+            !written)
+            return exitWith(kFailed, written.error());
     }
     if (!read.ok())
-        return fail(kDamaged,
-                    QStringLiteral("%1: the skin is damaged: %2").arg(args[0], read.error));
+        return exitWith(kDamaged,
+                        QStringLiteral("%1: the skin is damaged: %2").arg(datPath, read.error));
     return kOk;
 }
 
-} // namespace qorpack
+} // namespace qor::pack

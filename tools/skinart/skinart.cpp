@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -122,12 +123,19 @@ QImage cornerButton(bool close, bool hot) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    const char* const usage = "usage: skinart DIR\n"
+                              "Draws the demo skin's pictures into DIR.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fputs("usage: skinart DIR\n", stderr);
+        std::fprintf(stderr, "skinart: %s\n%s", argc < 2 ? "DIR is missing" : "one DIR only",
+                     usage);
         return 64;
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const QSize start(200, 56);
     const QString play = QStringLiteral("开始游戏");

@@ -4,12 +4,10 @@
 #include "account/compact_json.h"
 #include "account/request_text.h"
 #include "datfile/extension_block.h"
-#include "net/http_wait.h"
+#include "net/http_access.h"
 #include "net/web_address.h"
 
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrl>
 
 namespace qor {
@@ -34,55 +32,60 @@ QString firstHeading(const QString& page) {
     return page.sliced(start + open.size(), end - start - open.size());
 }
 
+// The address page as configured; an address that names only a host gets the page's usual path.
+QUrl ipPageUrl(const QString& address) {
+    QUrl url = webUrl(address);
+    if (!url.isEmpty() && (url.path().isEmpty() || url.path() == u"/"))
+        url.setPath(TQorGameSdk::kIpPagePath.toString());
+    return url;
+}
+
 } // namespace
 
-TQorGameSdk::TQorGameSdk(qint32 nAppid, const QString& sAppkey, qint32 nGameId, qint32 nPromoteID,
-                         const LauncherExtension& extension, const AccountTimeouts& timeouts)
+TQorGameSdk::TQorGameSdk(HttpAccess& http, qint32 nAppid, const QString& sAppkey, qint32 nGameId,
+                         qint32 nPromoteID, const LauncherExtension& extension,
+                         const AccountTimeouts& timeouts)
     : m_nAppId(nAppid), m_sAppKey(sAppkey), m_nGameId(nGameId), m_npromoteid(nPromoteID),
-      m_Http(std::make_unique<QNetworkAccessManager>()),
-      accountBase_(withoutTrailingSlashes(extension.account_base)), ipPage_(extension.ip_page),
-      timeouts_(timeouts) {}
-
-TQorGameSdk::~TQorGameSdk() = default;
+      m_Http(http), accountBase_(withoutTrailingSlashes(extension.accountBase)),
+      ipPage_(extension.ipPage), timeouts_(timeouts) {}
 
 QString TQorGameSdk::User_login(const QString& sUserName, const QString& sPassWord,
                                 const QString& sDevice_id, const QString& sdkappid) {
-    return send(account_path::kLogin,
-                {{QStringLiteral("username"), trimBlanks(sUserName)},
-                 {QStringLiteral("password"), trimBlanks(sPassWord)},
-                 {QStringLiteral("game_id"), m_nGameId},
-                 {QStringLiteral("appid"), m_nAppId},
-                 {QStringLiteral("device_id"), sDevice_id},
-                 {QStringLiteral("promote_id"), QString::number(m_npromoteid)},
-                 {QStringLiteral("_device_info"), encodeDeviceInfo(sdkappid)}});
+    return send(kLoginPath, {{QStringLiteral("username"), trimBlanks(sUserName)},
+                             {QStringLiteral("password"), trimBlanks(sPassWord)},
+                             {QStringLiteral("game_id"), m_nGameId},
+                             {QStringLiteral("appid"), m_nAppId},
+                             {QStringLiteral("device_id"), sDevice_id},
+                             {QStringLiteral("promote_id"), QString::number(m_npromoteid)},
+                             {QStringLiteral("_device_info"), encodeDeviceInfo(sdkappid)}});
 }
 
 QString TQorGameSdk::User_sendsms(const QString& sPhone) {
-    return send(account_path::kSendSms, {{QStringLiteral("phone"), trimBlanks(sPhone)},
-                                         {QStringLiteral("game_id"), m_nGameId},
-                                         {QStringLiteral("appid"), m_nAppId}});
+    return send(kSendSmsPath, {{QStringLiteral("phone"), trimBlanks(sPhone)},
+                               {QStringLiteral("game_id"), m_nGameId},
+                               {QStringLiteral("appid"), m_nAppId}});
 }
 
 QString TQorGameSdk::User_PhoneReg(const QString& sPhone, qint32 nCode, const QString& sQuestion,
                                    const QString& sAnsWer) {
-    return send(account_path::kPhoneReg, {{QStringLiteral("phone"), trimBlanks(sPhone)},
-                                          {QStringLiteral("code"), nCode},
-                                          {QStringLiteral("game_id"), m_nGameId},
-                                          {QStringLiteral("appid"), m_nAppId},
-                                          {QStringLiteral("question"), trimBlanks(sQuestion)},
-                                          {QStringLiteral("answer"), trimBlanks(sAnsWer)}});
+    return send(kPhoneRegPath, {{QStringLiteral("phone"), trimBlanks(sPhone)},
+                                {QStringLiteral("code"), nCode},
+                                {QStringLiteral("game_id"), m_nGameId},
+                                {QStringLiteral("appid"), m_nAppId},
+                                {QStringLiteral("question"), trimBlanks(sQuestion)},
+                                {QStringLiteral("answer"), trimBlanks(sAnsWer)}});
 }
 
 QString TQorGameSdk::User_PhoneLogin(const QString& sPhone, qint32 nCode) {
-    return send(account_path::kPhoneLogin, {{QStringLiteral("phone"), trimBlanks(sPhone)},
-                                            {QStringLiteral("code"), nCode},
-                                            {QStringLiteral("game_id"), m_nGameId},
-                                            {QStringLiteral("appid"), m_nAppId}});
+    return send(kPhoneLoginPath, {{QStringLiteral("phone"), trimBlanks(sPhone)},
+                                  {QStringLiteral("code"), nCode},
+                                  {QStringLiteral("game_id"), m_nGameId},
+                                  {QStringLiteral("appid"), m_nAppId}});
 }
 
 QString TQorGameSdk::User_Identification(const QString& sName, const QString& sIdCard,
                                          const QString& X_Token) {
-    return send(account_path::kIdentification,
+    return send(kIdentificationPath,
                 {{QStringLiteral("name"), trimBlanks(sName)},
                  {QStringLiteral("idcard"), trimBlanks(sIdCard)},
                  {QStringLiteral("game_id"), m_nGameId},
@@ -97,50 +100,50 @@ QString TQorGameSdk::send(QStringView path, QJsonObject members, const QString& 
 
 QString TQorGameSdk::PostJson(const QString& address, const QByteArray& body,
                               const QString& token) {
-    const QUrl url = webUrl(address);
-    if (url.isEmpty()) {
+    HttpRequest request;
+    request.method = HttpMethod::Post;
+    request.url = webUrl(address);
+    if (request.url.isEmpty()) {
         qCWarning(lcAccount) << "account service address is not an http(s) address";
         return {};
     }
-    QNetworkRequest request(url);
-    request.setRawHeader("Content-Type", "application/json");
+    request.header("Content-Type", "application/json");
     if (!token.isEmpty())
-        request.setRawHeader("X-Token", token.toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+        request.header("X-Token", token.toUtf8());
+    request.body = body;
+    request.timeouts = {timeouts_.resolve + timeouts_.connect + timeouts_.send, timeouts_.receive};
+    request.wait = HttpWait::NoInput;
 
-    const std::unique_ptr<QNetworkReply> reply(m_Http->post(request, body));
-    const HttpOutcome outcome = waitForReply(
-        *reply, {timeouts_.resolve + timeouts_.connect + timeouts_.send, timeouts_.receive},
-        QEventLoop::ExcludeUserInputEvents);
+    const Result<HttpResponse> response = m_Http.send(request);
     // Path and status only: bodies carry passwords, codes and tokens.
-    if (outcome.answered)
-        qCInfo(lcAccount).noquote()
-            << "POST" << url.path() << "status" << outcome.status << outcome.body.size() << "bytes";
-    else
+    if (!response) {
         qCWarning(lcAccount).noquote()
-            << "POST" << url.path() << "no reply:" << reply->errorString();
-    return outcome.answered ? QString::fromUtf8(outcome.body) : QString();
+            << "POST" << request.url.path() << "no reply:" << response.error();
+        return {};
+    }
+    qCInfo(lcAccount).noquote() << "POST" << request.url.path() << "status" << response->status
+                                << response->body.size() << "bytes";
+    return response->text();
 }
 
 QString TQorGameSdk::GetIp() {
     if (!m_sIP.isEmpty())
         return m_sIP;
-    const QUrl url = webUrl(ipPage_);
-    if (url.isEmpty())
+    HttpRequest request;
+    request.url = ipPageUrl(ipPage_);
+    if (request.url.isEmpty())
         return {};
-    QNetworkAccessManager client; // a client of its own, for this lookup only
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    const std::unique_ptr<QNetworkReply> reply(client.get(request));
-    const HttpOutcome outcome =
-        waitForReply(*reply, {timeouts_.ipConnect, timeouts_.ipRead}, QEventLoop::AllEvents);
-    if (!outcome.success) {
-        qCWarning(lcAccount).noquote() << "public address page: no answer:" << reply->errorString();
+    request.timeouts = {timeouts_.ipConnect, timeouts_.ipRead};
+    request.maxRedirects = 10; // the page may move
+    request.wait = HttpWait::AllEvents;
+    const Result<HttpResponse> response = m_Http.send(request);
+    if (!response || !response->isSuccess()) {
+        qCWarning(lcAccount).noquote()
+            << "public address page: no answer:"
+            << (response ? QStringLiteral("status %1").arg(response->status) : response.error());
         return {};
     }
-    m_sIP = firstHeading(QString::fromUtf8(outcome.body));
+    m_sIP = firstHeading(response->text());
     return m_sIP;
 }
 

@@ -10,12 +10,9 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <memory>
-
-class QNetworkAccessManager;
-
 namespace qor {
 
+class HttpAccess;
 struct LauncherExtension;
 
 // Milliseconds.
@@ -30,21 +27,22 @@ struct AccountTimeouts {
     int ipRead = 3000;
 };
 
-namespace account_path {
-inline constexpr QStringView kLogin = u"/api/user/login";
-inline constexpr QStringView kSendSms = u"/api/user/sendsms";
-inline constexpr QStringView kPhoneReg = u"/api/user/phoneReg";
-inline constexpr QStringView kPhoneLogin = u"/api/user/phoneLogin";
-inline constexpr QStringView kIdentification = u"/api/user/identification";
-} // namespace account_path
-
 class TQorGameSdk final : public IPublicAddress {
 public:
-    // `extension` gives the service's base address (account_base) and the public-address
-    // page (ip_page).
-    TQorGameSdk(qint32 nAppid, const QString& sAppkey, qint32 nGameId, qint32 nPromoteID,
-                const LauncherExtension& extension, const AccountTimeouts& timeouts = {});
-    ~TQorGameSdk() override;
+    static constexpr QStringView kLoginPath = u"/api/user/login";
+    static constexpr QStringView kSendSmsPath = u"/api/user/sendsms";
+    static constexpr QStringView kPhoneRegPath = u"/api/user/phoneReg";
+    static constexpr QStringView kPhoneLoginPath = u"/api/user/phoneLogin";
+    static constexpr QStringView kIdentificationPath = u"/api/user/identification";
+    // The page's path when the configured address names only a host.
+    static constexpr QStringView kIpPagePath = u"/static/customercare/yourIP.asp";
+
+    // Requests go through `http` (the calling thread's access point), which must outlive the
+    // client. `extension` gives the service's base address (accountBase) and the
+    // public-address page (ipPage).
+    TQorGameSdk(HttpAccess& http, qint32 nAppid, const QString& sAppkey, qint32 nGameId,
+                qint32 nPromoteID, const LauncherExtension& extension,
+                const AccountTimeouts& timeouts = {});
     TQorGameSdk(const TQorGameSdk&) = delete;
     TQorGameSdk& operator=(const TQorGameSdk&) = delete;
 
@@ -64,7 +62,8 @@ public:
     QString GetIp() override;
 
     // POSTs `body` as application/json without following redirects; the body of any HTTP
-    // reply whatever its status, empty on a failed transfer or time-out.
+    // reply whatever its status, decoded by the character set it declares (UTF-8 when none),
+    // and empty on a failed transfer or time-out.
     QString PostJson(const QString& address, const QByteArray& body, const QString& token);
 
     qint32 appId() const { return m_nAppId; }
@@ -78,7 +77,7 @@ private:
     QString m_sAppKey;
     qint32 m_nGameId;
     qint32 m_npromoteid;
-    std::unique_ptr<QNetworkAccessManager> m_Http;
+    HttpAccess& m_Http;
     QString m_sIP;
     QString accountBase_;
     QString ipPage_;

@@ -1,4 +1,6 @@
-// The two readers of the launcher configuration record. A failure asks the launcher to end and
+// The two readers of the launcher configuration record. Both take the record from the
+// configuration read at start-up (launcher_config.h): LoadExeInfo the copy read then, ReadExeInfo
+// a fresh read of the file in the form decided then. A failure asks the launcher to end and
 // leaves the record all zeros.
 #pragma once
 

@@ -34,7 +34,7 @@ TDefaultMessage TDefaultMessage::fromBytes(QByteArrayView bytes) {
     return m;
 }
 
-QByteArray EncodeSixBit(QByteArrayView bytes) {
+QByteArray encodeSixBit(QByteArrayView bytes) {
     QByteArray out;
     out.reserve(std::min(kMaxOutput, (bytes.size() + 2) / 3 * 4));
     std::uint8_t pending = 0;
@@ -62,7 +62,7 @@ QByteArray EncodeSixBit(QByteArrayView bytes) {
 }
 
 QByteArray EncodeMessage(const TDefaultMessage& message) {
-    return EncodeSixBit(message.toBytes());
+    return encodeSixBit(message.toBytes());
 }
 
 } // namespace qor

@@ -24,7 +24,7 @@ struct TDefaultMessage {
 };
 
 // Output limited to 12000 characters.
-QByteArray EncodeSixBit(QByteArrayView bytes);
+QByteArray encodeSixBit(QByteArrayView bytes);
 // The header's 16 characters.
 QByteArray EncodeMessage(const TDefaultMessage& message);
 

@@ -18,40 +18,32 @@ const ConfigCipher& pass2() {
     return cipher;
 }
 
-bool readBlock(QIODevice& dat, ExeForm form, QByteArray& block, QString* error) {
+Result<QByteArray> readBlock(QIODevice& dat, ExeForm form) {
     const qint64 size = dat.size();
     const int tail = dat::tailSize(form);
-    if (size < tail) {
-        *error =
+    if (size < tail)
+        return fail(
             QStringLiteral("the file holds %1 bytes, fewer than the %2 of its configuration block")
                 .arg(size)
-                .arg(tail);
-        return false;
-    }
-    if (!dat.seek(size - tail)) {
-        *error =
-            QStringLiteral("cannot seek to the configuration block: %1").arg(dat.errorString());
-        return false;
-    }
-    block = dat.read(dat::configBlockSize(form));
-    if (block.size() != dat::configBlockSize(form)) {
-        *error = QStringLiteral("cannot read the configuration block: %1").arg(dat.errorString());
-        return false;
-    }
-    return true;
+                .arg(tail));
+    if (!dat.seek(size - tail))
+        return fail(
+            QStringLiteral("cannot seek to the configuration block: %1").arg(dat.errorString()));
+    QByteArray block = dat.read(dat::configBlockSize(form));
+    if (block.size() != dat::configBlockSize(form))
+        return fail(
+            QStringLiteral("cannot read the configuration block: %1").arg(dat.errorString()));
+    return block;
 }
 
-bool readForm(QIODevice& dat, ExeForm form, ExecutableStructure& record, QString* error) {
-    QByteArray block;
-    if (!readBlock(dat, form, block, error))
-        return false;
-    std::optional<ExecutableStructure> decoded = decodeConfigBlock(block);
-    if (!decoded) {
-        *error = QStringLiteral("the configuration block cannot be decoded");
-        return false;
-    }
-    record = std::move(*decoded);
-    return true;
+Result<ExecutableStructure> readForm(QIODevice& dat, ExeForm form) {
+    const Result<QByteArray> block = readBlock(dat, form);
+    if (!block)
+        return fail(block.error());
+    std::optional<ExecutableStructure> decoded = decodeConfigBlock(*block);
+    if (!decoded)
+        return fail(QStringLiteral("the configuration block cannot be decoded"));
+    return std::move(*decoded);
 }
 
 } // namespace
@@ -78,28 +70,17 @@ bool readsAsOlderForm(const ExecutableStructure& currentDecoding) {
     return !currentDecoding.hasGameId() && currentDecoding.ExtraSize() != 0;
 }
 
-bool readConfigRecord(QIODevice& dat, std::optional<ExeForm>& decided, ExecutableStructure& record,
-                      QString* error) {
-    record.clear();
-    QString ignored;
-    if (!error)
-        error = &ignored;
-    if (decided)
-        return readForm(dat, *decided, record, error);
-
-    if (!readForm(dat, ExeForm::Current, record, error))
-        return false;
-    if (!readsAsOlderForm(record)) {
-        decided = ExeForm::Current;
-        return true;
-    }
-    record.clear();
-    if (!readForm(dat, ExeForm::Older, record, error)) {
-        record.clear();
-        return false;
-    }
-    decided = ExeForm::Older;
-    return true;
+Result<ConfigRecord> readConfigRecord(QIODevice& dat, std::optional<ExeForm> decided) {
+    const ExeForm first = decided.value_or(ExeForm::Current);
+    Result<ExecutableStructure> record = readForm(dat, first);
+    if (!record)
+        return fail(record.error());
+    if (decided || !readsAsOlderForm(*record))
+        return ConfigRecord{first, std::move(*record)};
+    Result<ExecutableStructure> older = readForm(dat, ExeForm::Older);
+    if (!older)
+        return fail(older.error());
+    return ConfigRecord{ExeForm::Older, std::move(*older)};
 }
 
 } // namespace qor

@@ -1,6 +1,7 @@
 // The configuration block at the end of a .dat file: two cipher passes over the record.
 #pragma once
 
+#include "common/result.h"
 #include "datfile/dat_layout.h"
 #include "datfile/executable_structure.h"
 
@@ -19,10 +20,13 @@ QByteArray encodeConfigBlock(const ExecutableStructure& record, ExeForm form);
 // non-zero number while its extra block size is not 0.
 bool readsAsOlderForm(const ExecutableStructure& currentDecoding);
 
-// Reads the record from an open .dat file. `decided` is the process's form decision: the first
-// read (empty decision) tests the form and fills it; later reads use it without testing.
-// The record is zeroed first; on failure it stays zero and `error` says why.
-bool readConfigRecord(QIODevice& dat, std::optional<ExeForm>& decided, ExecutableStructure& record,
-                      QString* error);
+struct ConfigRecord {
+    ExeForm form = ExeForm::Current;
+    ExecutableStructure record;
+};
+
+// Reads the record from an open .dat file. `decided` is the process's form decision: without
+// one the form is tested (the result says which it is); with one it is read without testing.
+Result<ConfigRecord> readConfigRecord(QIODevice& dat, std::optional<ExeForm> decided);
 
 } // namespace qor

@@ -1,6 +1,8 @@
-// A whole .dat file: reading all of its parts (inspection) and building one (publisher side).
+// A whole .dat file: reading its parts (the launcher's start-up and qorpack share this reader,
+// so both reach the same verdict on a damaged file) and building one (publisher side).
 #pragma once
 
+#include "common/result.h"
 #include "datfile/dat_layout.h"
 #include "datfile/executable_structure.h"
 #include "datfile/required_files.h"
@@ -17,12 +19,18 @@ struct DatFileInfo {
     ExeForm form = ExeForm::Current;
     ExecutableStructure record;
     std::optional<QJsonObject> extension; // nothing when the block is absent or not ours
+    qint64 requiredOffset = 0; // where the required-file entries start: SkinSize + ExtraSize
     QList<RequiredFileEntry> required;
 };
 
-// Reads every part the way the launcher finds them. Fails with `error` set when the file is
-// damaged: no configuration block, or sizes and entries that do not fit the file.
-std::optional<DatFileInfo> inspectDat(QIODevice& dat, QString* error);
+// Reads the configuration record, the extension block and the required-file entries. Fails
+// when the file is damaged: no configuration block, SkinSize and ExtraSize that do not fit the
+// file, or entries that run past the configuration tail. `decided` is the form decision of an
+// earlier read (the form is tested without one).
+Result<DatFileInfo> readDatFile(QIODevice& dat, std::optional<ExeForm> decided = std::nullopt);
+
+// The first SkinSize bytes of a file that readDatFile accepted.
+Result<QByteArray> readSkinBlock(QIODevice& dat, const DatFileInfo& info);
 
 struct RequiredFileSource {
     RequiredFileHeader header; // its size is computed
@@ -37,7 +45,7 @@ struct DatContents {
     QList<RequiredFileSource> required;
 };
 
-// Fails with `error` set when the launcher could not read the result as the asked form.
-std::optional<QByteArray> buildDat(const DatContents& contents, QString* error);
+// Fails when the launcher could not read the result as the asked form.
+Result<QByteArray> buildDat(const DatContents& contents);
 
 } // namespace qor

@@ -1,6 +1,6 @@
 #include "datfile/executable_structure.h"
 
-#include "codec/ansi_text.h"
+#include "datfile/short_text.h"
 
 #include <QtEndian>
 
@@ -65,26 +65,23 @@ void ExecutableStructure::clear() {
 
 QString ExecutableStructure::text(ExeField field) const {
     const ExeFieldInfo& info = exeFieldInfo(field);
-    // A length byte beyond the capacity is damage; never read past the field.
-    const int length = std::min<int>(static_cast<quint8>(bytes_[info.offset]), info.capacity);
-    return fromAnsi(QByteArrayView(bytes_).sliced(info.offset + 1, length));
+    return readShortText(QByteArrayView(bytes_).sliced(info.offset, info.width()), info.capacity);
 }
 
 qint32 ExecutableStructure::integer(ExeField field) const {
     return qFromLittleEndian<qint32>(bytes_.constData() + exeFieldInfo(field).offset);
 }
 
-bool ExecutableStructure::setText(ExeField field, QStringView value) {
+Status ExecutableStructure::setText(ExeField field, QStringView value) {
     const ExeFieldInfo& info = exeFieldInfo(field);
-    bool lossless = true;
-    const QByteArray ansi = toAnsi(value, &lossless);
-    if (!lossless || ansi.size() > info.capacity)
-        return false;
+    const Result<QByteArray> ansi = shortTextBytes(value, info.capacity);
+    if (!ansi)
+        return fail(ansi.error());
     char* p = bytes_.data() + info.offset;
     std::fill_n(p, info.width(), '\0');
-    p[0] = static_cast<char>(ansi.size());
-    std::copy(ansi.begin(), ansi.end(), p + 1);
-    return true;
+    p[0] = static_cast<char>(ansi->size());
+    std::copy(ansi->begin(), ansi->end(), p + 1);
+    return {};
 }
 
 void ExecutableStructure::setInteger(ExeField field, qint32 value) {

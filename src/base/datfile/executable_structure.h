@@ -2,6 +2,8 @@
 // length-prefixed ANSI short texts and little-endian 32-bit integers.
 #pragma once
 
+#include "common/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -60,8 +62,9 @@ public:
 
     QString text(ExeField field) const;
     qint32 integer(ExeField field) const;
-    // False when the text has no ANSI form or does not fit the field's capacity.
-    bool setText(ExeField field, QStringView value);
+    // Fails, leaving the field as it was, when the text has no ANSI form or does not fit the
+    // field's capacity.
+    Status setText(ExeField field, QStringView value);
     void setInteger(ExeField field, qint32 value);
 
     // The game id reads as a non-zero integer (the older-form test).

@@ -2,6 +2,7 @@
 
 #include "codec/config_codec.h"
 #include "datfile/executable_structure.h"
+#include "extension_defaults.h" // generated from the QOR_DEFAULT_* cache variables
 
 #include <QIODevice>
 #include <QJsonDocument>
@@ -21,52 +22,70 @@ const ConfigCipher& cipher() {
     return instance;
 }
 
+// Each key with its field, in the order of keys().
+struct KeyField {
+    const char* key;
+    QString LauncherExtension::*field;
+};
+
+constexpr KeyField kKeyFields[] = {
+    {"update_key", &LauncherExtension::updateKey},
+    {"account_base", &LauncherExtension::accountBase},
+    {"ip_page", &LauncherExtension::ipPage},
+    {"pay_api", &LauncherExtension::payApi},
+    {"sdk_domain", &LauncherExtension::sdkDomain},
+    {"resource_ip", &LauncherExtension::resourceIp},
+    {"alphabet64", &LauncherExtension::alphabet64},
+    {"coder_password", &LauncherExtension::coderPassword},
+    {"handshake_key1", &LauncherExtension::handshakeKey1},
+    {"handshake_key2", &LauncherExtension::handshakeKey2},
+};
+
 } // namespace
 
 LauncherExtension LauncherExtension::defaults() {
     LauncherExtension e;
-    e.account_base = QStringLiteral("https://127.0.0.1:8443");
-    e.ip_page = QStringLiteral("http://127.0.0.1:8080/ip");
-    e.pay_api = QStringLiteral("http://127.0.0.1:8080/pay");
-    e.sdk_domain = QStringLiteral("http://127.0.0.1:8080");
-    e.resource_ip = QStringLiteral("127.0.0.1");
-    e.alphabet64 =
-        QStringLiteral("qazwsxedcrfvtgbyhnujmikolpQAZWSXEDCRFVTGBYHNUJMIKOLP0987654321-_");
-    e.coder_password = QStringLiteral("development-coder-pass");
-    e.handshake_key1 = QStringLiteral("development-handshake-key-1");
-    e.handshake_key2 = QStringLiteral("development-handshake-key-2");
+    e.updateKey = QString::fromUtf8(builtin::kUpdateKey);
+    e.accountBase = QString::fromUtf8(builtin::kAccountBase);
+    e.ipPage = QString::fromUtf8(builtin::kIpPage);
+    e.payApi = QString::fromUtf8(builtin::kPayApi);
+    e.sdkDomain = QString::fromUtf8(builtin::kSdkDomain);
+    e.resourceIp = QString::fromUtf8(builtin::kResourceIp);
+    e.alphabet64 = QString::fromUtf8(builtin::kAlphabet64);
+    e.coderPassword = QString::fromUtf8(builtin::kCoderPassword);
+    e.handshakeKey1 = QString::fromUtf8(builtin::kHandshakeKey1);
+    e.handshakeKey2 = QString::fromUtf8(builtin::kHandshakeKey2);
     return e;
 }
 
 LauncherExtension LauncherExtension::fromJson(const QJsonObject& object) {
     LauncherExtension e = defaults();
     e.stored = object;
-    const auto take = [&object](const char* key, QString& field) {
-        const QJsonValue value = object.value(QLatin1StringView(key));
+    for (const KeyField& k : kKeyFields) {
+        const QJsonValue value = object.value(QLatin1StringView(k.key));
         if (value.isString())
-            field = value.toString();
-    };
-    take("account_base", e.account_base);
-    take("ip_page", e.ip_page);
-    take("pay_api", e.pay_api);
-    take("sdk_domain", e.sdk_domain);
-    take("resource_ip", e.resource_ip);
-    take("alphabet64", e.alphabet64);
-    take("coder_password", e.coder_password);
-    take("handshake_key1", e.handshake_key1);
-    take("handshake_key2", e.handshake_key2);
+            e.*k.field = value.toString();
+    }
     return e;
 }
 
-namespace extension {
+const QStringList& LauncherExtension::keys() {
+    static const QStringList list = [] {
+        QStringList names;
+        for (const KeyField& k : kKeyFields)
+            names.append(QLatin1StringView(k.key));
+        return names;
+    }();
+    return list;
+}
 
-QByteArray encode(const QJsonObject& object) {
+QByteArray encodeExtensionBlock(const QJsonObject& object) {
     const QByteArray plain =
         kMagic.toByteArray() + QJsonDocument(object).toJson(QJsonDocument::Compact);
     return *cipher().encode(plain); // magic + "{}" is already longer than one block
 }
 
-std::optional<QJsonObject> decode(QByteArrayView block) {
+std::optional<QJsonObject> decodeExtensionBlock(QByteArrayView block) {
     const std::optional<QByteArray> plain = cipher().decode(block);
     if (!plain || !plain->startsWith(kMagic))
         return std::nullopt;
@@ -78,7 +97,7 @@ std::optional<QJsonObject> decode(QByteArrayView block) {
     return document.object();
 }
 
-std::optional<QJsonObject> read(QIODevice& dat, const ExecutableStructure& record) {
+std::optional<QJsonObject> readExtensionBlock(QIODevice& dat, const ExecutableStructure& record) {
     const qint64 offset = record.SkinSize();
     const qint64 size = record.ExtraSize();
     if (offset < 0 || size <= 0 || size > kMaxBlock || offset + size > dat.size())
@@ -88,8 +107,7 @@ std::optional<QJsonObject> read(QIODevice& dat, const ExecutableStructure& recor
     const QByteArray block = dat.read(size);
     if (block.size() != size)
         return std::nullopt;
-    return decode(block);
+    return decodeExtensionBlock(block);
 }
 
-} // namespace extension
 } // namespace qor

@@ -1,6 +1,7 @@
 // The extension block: the ExtraSize bytes after the skin block carry, encrypted with the
 // configuration cipher, a JSON object of per-publisher values. A block that is not ours
-// (absent, damaged or written by someone else) means the built-in defaults.
+// (absent, damaged or written by someone else) means the built-in values, which are build
+// options (QOR_DEFAULT_* in the CMake cache).
 #pragma once
 
 #include <QByteArray>
@@ -15,32 +16,33 @@ namespace qor {
 
 class ExecutableStructure;
 
+// The block's keys are named in the comments; the fields are ours.
 struct LauncherExtension {
-    QString account_base;   // base address of the account service
-    QString ip_page;        // the page that tells the player's public address
-    QString pay_api;        // payment endpoint written to the client hand-off file
-    QString sdk_domain;     // statistics domain written to the client hand-off file
-    QString resource_ip;    // the fixed resource-server address of every server
-    QString alphabet64;     // the game protocol's 64-character text alphabet
-    QString coder_password; // the message coder's initial password
-    QString handshake_key1; // the challenge keys
-    QString handshake_key2;
+    QString updateKey;     // "update_key": base64 public key that signs update lists; empty: none
+    QString accountBase;   // "account_base": base address of the account service
+    QString ipPage;        // "ip_page": the page that tells the player's public address
+    QString payApi;        // "pay_api": payment endpoint written to the client hand-off file
+    QString sdkDomain;     // "sdk_domain": statistics domain written to the client hand-off file
+    QString resourceIp;    // "resource_ip": the fixed resource-server address of every server
+    QString alphabet64;    // "alphabet64": the game protocol's 64-character text alphabet
+    QString coderPassword; // "coder_password": the message coder's initial password
+    QString handshakeKey1; // "handshake_key1", "handshake_key2": the challenge keys
+    QString handshakeKey2;
     QJsonObject stored; // the block as read, unknown keys included
 
-    // Loopback development values; nothing secret.
+    // The built-in values of this build.
     static LauncherExtension defaults();
-    // Known keys with text values override the defaults; other values are ignored.
+    // Known keys with text values override the built-in values; other values are ignored.
     static LauncherExtension fromJson(const QJsonObject& object);
+    // The keys of the block, in the order above.
+    static const QStringList& keys();
 };
 
-namespace extension {
-
 // Encrypted form of a JSON object (publisher side).
-QByteArray encode(const QJsonObject& object);
+QByteArray encodeExtensionBlock(const QJsonObject& object);
 // The object, or nothing when the bytes are not an extension block of ours.
-std::optional<QJsonObject> decode(QByteArrayView block);
+std::optional<QJsonObject> decodeExtensionBlock(QByteArrayView block);
 // Reads the block that the record places after the skin block of an open .dat file.
-std::optional<QJsonObject> read(QIODevice& dat, const ExecutableStructure& record);
+std::optional<QJsonObject> readExtensionBlock(QIODevice& dat, const ExecutableStructure& record);
 
-} // namespace extension
 } // namespace qor

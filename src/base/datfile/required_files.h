@@ -1,11 +1,11 @@
 // Required-file entries of a .dat file: a 408-byte header, then the file's bytes.
 #pragma once
 
+#include "common/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 class QIODevice;
 
@@ -22,8 +22,8 @@ struct RequiredFileHeader {
     quint32 size = 0; // data length as stored
 
     static RequiredFileHeader parse(QByteArrayView header);
-    // False when a text has no ANSI form or exceeds the capacity.
-    bool encode(QByteArray& header) const;
+    // The 408 bytes; fails when the directory or the name has no ANSI form or is too long.
+    Result<QByteArray> encode() const;
 };
 
 struct RequiredFileEntry {
@@ -31,9 +31,8 @@ struct RequiredFileEntry {
     qint64 dataOffset = 0;
 };
 
-// The entries between `start` and `end` (where the configuration tail begins). Fails with
-// `error` set when a header or its data runs past `end`.
-std::optional<QList<RequiredFileEntry>> listRequiredFiles(QIODevice& dat, qint64 start, qint64 end,
-                                                          QString* error);
+// The entries between `start` and `end` (where the configuration tail begins). Fails when a
+// header or its data runs past `end`.
+Result<QList<RequiredFileEntry>> listRequiredFiles(QIODevice& dat, qint64 start, qint64 end);
 
 } // namespace qor

@@ -4,23 +4,21 @@
 #include "codec/zlib_stream.h"
 #include "datfile/dat_layout.h"
 
-namespace qor::skin_block {
+namespace qor {
 
-QByteArray encode(QByteArrayView componentStream) {
+QByteArray encodeSkinBlock(QByteArrayView componentStream) {
     // A zlib stream is never shorter than one cipher block, so encoding cannot fail.
     return *ConfigCipher(dat::kSkinPassword).encode(zlibCompress(componentStream));
 }
 
-std::optional<QByteArray> decode(QByteArrayView block, QString* error) {
+Result<QByteArray> decodeSkinBlock(QByteArrayView block) {
     const std::optional<QByteArray> compressed = ConfigCipher(dat::kSkinPassword).decode(block);
-    if (!compressed) {
-        *error = QStringLiteral("the skin block is too short to decrypt");
-        return std::nullopt;
-    }
+    if (!compressed)
+        return fail(QStringLiteral("the skin block is too short to decrypt"));
     std::optional<QByteArray> stream = zlibInflate(*compressed, kMaxComponentStream);
     if (!stream)
-        *error = QStringLiteral("the skin block does not inflate");
-    return stream;
+        return fail(QStringLiteral("the skin block does not inflate"));
+    return std::move(*stream);
 }
 
-} // namespace qor::skin_block
+} // namespace qor

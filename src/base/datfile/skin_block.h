@@ -2,18 +2,17 @@
 // encrypted with the configuration cipher under the skin password.
 #pragma once
 
+#include "common/result.h"
+
 #include <QByteArray>
-#include <QString>
 
-#include <optional>
-
-namespace qor::skin_block {
+namespace qor {
 
 // Far above any real skin; keeps a hostile stream from inflating without bound.
 inline constexpr qint64 kMaxComponentStream = 256LL << 20;
 
-QByteArray encode(QByteArrayView componentStream);
-// The component stream, or nothing with `error` set when the block cannot be decoded.
-std::optional<QByteArray> decode(QByteArrayView block, QString* error);
+QByteArray encodeSkinBlock(QByteArrayView componentStream);
+// The component stream; fails when the block does not decrypt or inflate.
+Result<QByteArray> decodeSkinBlock(QByteArrayView block);
 
-} // namespace qor::skin_block
+} // namespace qor

@@ -130,7 +130,7 @@ private:
         }
 
         while (!startsObject(lexer_.peek()) && !isWord(lexer_.peek(), u"end"))
-            object.properties.push_back(property(depth));
+            object.properties.push_back(objectProperty(object, depth));
         while (startsObject(lexer_.peek()))
             object.children.push_back(this->object(depth + 1));
         if (!isWord(lexer_.peek(), u"end"))
@@ -148,6 +148,21 @@ private:
         return property;
     }
 
+    // A property of an object: a plain file reference may be stored in another form.
+    FormProperty objectProperty(const FormObject& object, int depth) {
+        FormProperty property;
+        property.name = name("a property name");
+        expect(u'=');
+        if (lexer_.peek().kind == Token::FileRef && options_.fileValue) {
+            const QByteArray bytes = fileBytes(lexer_.take());
+            property.value =
+                FormValue::binary(options_.fileValue(object, depth == 0, property.name, bytes));
+        } else {
+            property.value = value(depth);
+        }
+        return property;
+    }
+
     FormValue integerIndex(int depth) {
         const Token at = lexer_.peek();
         FormValue index = value(depth + 1);
@@ -160,11 +175,10 @@ private:
     QByteArray fileBytes(const Token& token) {
         if (!options_.readFile)
             fail(token, QStringLiteral("file references need the text's folder"));
-        QString error;
-        std::optional<QByteArray> bytes = options_.readFile(token.text, &error);
+        Result<QByteArray> bytes = options_.readFile(token.text);
         if (!bytes)
-            fail(token, error);
-        return *bytes;
+            fail(token, bytes.error());
+        return std::move(*bytes);
     }
 
     // Bytes written out or taken from a file.
@@ -447,32 +461,26 @@ private:
 
 } // namespace
 
-FormParseResult parseFormText(QStringView text, const FormParseOptions& options) {
-    FormParseResult result;
+Result<FormObject> parseFormText(QStringView text, const FormParseOptions& options) {
     try {
         Parser parser(text, options);
-        result.root = parser.form();
+        return parser.form();
     } catch (const TextError& error) {
-        result.error = QStringLiteral("line %1, column %2: %3")
-                           .arg(error.line)
-                           .arg(error.column)
-                           .arg(error.message);
+        return fail(QStringLiteral("line %1, column %2: %3")
+                        .arg(error.line)
+                        .arg(error.column)
+                        .arg(error.message));
     }
-    return result;
 }
 
-std::function<std::optional<QByteArray>(const QString&, QString*)> filesBeside(const QDir& base) {
-    return [base](const QString& path, QString* error) -> std::optional<QByteArray> {
-        if (QFileInfo(path).isAbsolute() || QDir::isAbsolutePath(path)) {
-            *error =
-                QStringLiteral("'%1': file references are relative to the text's folder").arg(path);
-            return std::nullopt;
-        }
+std::function<Result<QByteArray>(const QString&)> filesBeside(const QDir& base) {
+    return [base](const QString& path) -> Result<QByteArray> {
+        if (QFileInfo(path).isAbsolute() || QDir::isAbsolutePath(path))
+            return fail(QStringLiteral("'%1': file references are relative to the text's folder")
+                            .arg(path));
         QFile file(base.filePath(path));
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read '%1': %2").arg(path, file.errorString());
-            return std::nullopt;
-        }
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read '%1': %2").arg(path, file.errorString()));
         return file.readAll();
     };
 }

@@ -6,30 +6,31 @@
 // text's folder.
 #pragma once
 
+#include "common/result.h"
 #include "form/form_object.h"
 
 #include <QDir>
 
 #include <functional>
-#include <optional>
 
 namespace qor {
 
 struct FormParseOptions {
-    // Gives the bytes of a referenced file, or nothing with `error` set. Without it a file
-    // reference is an error.
-    std::function<std::optional<QByteArray>(const QString& path, QString* error)> readFile;
+    // Gives the bytes of a referenced file. Without it a file reference is an error.
+    std::function<Result<QByteArray>(const QString& path)> readFile;
+    // Turns the bytes of a file referenced as an object's property value into the stored value
+    // (qorpack stores pictures in the platform's picture form); `isRoot` tells the root object.
+    // Without it the bytes are stored as they are.
+    std::function<QByteArray(const FormObject& object, bool isRoot, const QString& property,
+                             const QByteArray& bytes)>
+        fileValue;
 };
 
-struct FormParseResult {
-    std::optional<FormObject> root;
-    QString error; // "line L, column C: ..." when the text is not a form
-};
-
-FormParseResult parseFormText(QStringView text, const FormParseOptions& options = {});
+// Fails with "line L, column C: ..." when the text is not a form.
+Result<FormObject> parseFormText(QStringView text, const FormParseOptions& options = {});
 
 // Reads referenced files relative to `base`; absolute names are refused so that a skin folder
 // stays self-contained.
-std::function<std::optional<QByteArray>(const QString&, QString*)> filesBeside(const QDir& base);
+std::function<Result<QByteArray>(const QString&)> filesBeside(const QDir& base);
 
 } // namespace qor

@@ -232,22 +232,69 @@ QString printForm(const FormObject& root, const FormPrintOptions& options) {
     return printer.out;
 }
 
+namespace {
+
+// Characters written as they are inside quotes: printable ASCII, and beyond ASCII letters,
+// digits, punctuation and symbols (Chinese text stays readable), with marks only after such a
+// character. Controls, blanks beyond ASCII, format characters, unassigned and private-use
+// code points and lone surrogates are written as #codes, so nothing invisible hides in a text.
+bool writtenAsIs(char32_t code, bool afterLiteral) {
+    if (code < 0x80)
+        return code >= 0x20 && code < 0x7F;
+    switch (QChar::category(code)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+        return true;
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return afterLiteral;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString quoteFormString(QStringView text) {
     QString out;
     bool quoted = false;
-    for (QChar c : text) {
-        const char16_t code = c.unicode();
-        const bool printable = code >= 0x20 && code < 0x7F;
-        if (printable != quoted) {
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        // A surrogate pair is one character; a lone surrogate is a code of its own.
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
+        const qsizetype units = pair ? 2 : 1;
+        const bool literal = (!c.isSurrogate() || pair) && writtenAsIs(code, quoted);
+        if (literal != quoted) {
             out += u'\'';
-            quoted = printable;
+            quoted = literal;
         }
-        if (!printable)
-            out += u'#' + QString::number(code);
-        else if (code == u'\'')
+        if (!literal)
+            out += u'#' + QString::number(c.unicode());
+        else if (c == u'\'')
             out += QStringLiteral("''");
         else
-            out += c;
+            out += text.sliced(i, units);
+        i += literal ? units : 1;
     }
     if (quoted)
         out += u'\'';

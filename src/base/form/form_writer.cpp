@@ -177,16 +177,15 @@ private:
 
 } // namespace
 
-std::optional<QByteArray> writeForm(const FormObject& root, QString* error) {
+Result<QByteArray> writeForm(const FormObject& root) {
     Writer writer;
     writer.out = QByteArray(form::kSignature, form::kSignatureSize);
     try {
         writer.object(root, 0);
     } catch (const WriteError& failure) {
-        *error = failure.message;
-        return std::nullopt;
+        return fail(failure.message);
     }
-    return writer.out;
+    return std::move(writer.out);
 }
 
 } // namespace qor

@@ -54,6 +54,25 @@ std::optional<PictureData> decodePicture(QByteArrayView data) {
     return std::nullopt;
 }
 
+QByteArray encodePicture(ImageFormat format, QByteArrayView image) {
+    const char* graphicClass = format == ImageFormat::Png    ? "TPngImage"
+                               : format == ImageFormat::Gif  ? "TGIFImage"
+                               : format == ImageFormat::Jpeg ? "TJPEGImage"
+                                                             : "TBitmap";
+    const QByteArrayView name(graphicClass);
+    QByteArray data;
+    data.reserve(1 + name.size() + 4 + image.size());
+    data += static_cast<char>(name.size());
+    data += name;
+    if (format != ImageFormat::Png) {
+        char size[4];
+        qToLittleEndian(static_cast<quint32>(image.size()), size);
+        data += QByteArrayView(size, 4);
+    }
+    data += image;
+    return data;
+}
+
 QString imageSuffix(ImageFormat format) {
     switch (format) {
     case ImageFormat::Png:

@@ -23,6 +23,10 @@ struct PictureData {
 std::optional<ImageFormat> imageFormatOf(QByteArrayView bytes);
 // Nothing when the bytes are in neither form.
 std::optional<PictureData> decodePicture(QByteArrayView data);
+// The platform picture form of an image file, as the platform's own tools store it: the class
+// name of its graphic (TPngImage, TGIFImage, TJPEGImage, TBitmap), then the PNG itself, or the
+// other formats' length and then the image.
+QByteArray encodePicture(ImageFormat format, QByteArrayView image);
 // "png", "gif", "jpg", "bmp".
 QString imageSuffix(ImageFormat format);
 

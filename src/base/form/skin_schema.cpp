@@ -319,4 +319,12 @@ bool acceptsValue(PropertyKind kind, const FormValue& value) {
     return false;
 }
 
+bool isPictureProperty(QStringView className, bool isRoot, QStringView path) {
+    const ClassInfo* info = isRoot ? &rootClass() : findRegisteredClass(className);
+    if (!info)
+        return false;
+    const std::optional<ResolvedProperty> property = resolveProperty(info->type, path);
+    return property && property->kind == PropertyKind::Picture;
+}
+
 } // namespace qor::skin

@@ -66,4 +66,8 @@ struct ResolvedProperty {
 std::optional<ResolvedProperty> resolveProperty(const TypeInfo& type, QStringView path);
 bool acceptsValue(PropertyKind kind, const FormValue& value);
 
+// A picture property ("Picture.Data" of an image button...) of a skin object: of the main
+// window's class for the root, of its registered class otherwise.
+bool isPictureProperty(QStringView className, bool isRoot, QStringView path);
+
 } // namespace qor::skin

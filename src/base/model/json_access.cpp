@@ -20,6 +20,10 @@ QString text(const QJsonValue& value) {
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Double: {
+        // The reader keeps integers up to 2^63 exactly; as a double they would lose digits
+        // above 2^53 (an id of 12345678901234567 would read as ...568).
+        if (const qint64 whole = value.toInteger(0); whole != 0 || value.toInteger(1) == 0)
+            return QString::number(whole);
         const double number = value.toDouble();
         if (std::trunc(number) == number && std::fabs(number) <= kExactIntegral)
             return QString::number(static_cast<qint64>(number));

@@ -1,14 +1,14 @@
 #include "model/t_modinfo.h"
 
-#include "app/launcher_state.h"
 #include "model/json_access.h"
 #include "model/load_error.h"
 
 namespace qor {
 
-void TModinfo::InitModinfo(const QString& text, LauncherState& state) {
+void TModinfo::InitModinfo(const QString& text) {
     if (text.isEmpty())
         return;
+    extras = EditionExtras();
     const std::optional<QJsonObject> document = json::parseObject(text);
     if (!document)
         return;
@@ -53,10 +53,12 @@ void TModinfo::InitModinfo(const QString& text, LauncherState& state) {
     if (subMod->isEmpty())
         return;
     const QJsonObject sub = subMod->at(0).toObject();
-    state.subModID = json::text(sub, u"id");
+    extras.hasSubMod = true;
+    extras.subModId = json::text(sub, u"id");
     if (const std::optional<QJsonObject> logo = json::object(sub, u"logo_mini")) {
-        state.logoMiniUrl = json::text(*logo, u"url");
-        state.logoMiniName = json::text(*logo, u"name");
+        extras.hasLogoMini = true;
+        extras.logoMiniUrl = json::text(*logo, u"url");
+        extras.logoMiniName = json::text(*logo, u"name");
     }
 }
 

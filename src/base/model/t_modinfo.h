@@ -6,7 +6,15 @@
 
 namespace qor {
 
-class LauncherState;
+// What the edition information gives the process beside the model: the sub-edition id and the
+// small logo, both read by the client hand-off file.
+struct EditionExtras {
+    bool hasSubMod = false; // the first "subMod" element was there
+    QString subModId;
+    bool hasLogoMini = false; // ... and carried a "logo_mini" object
+    QString logoMiniUrl;
+    QString logoMiniName;
+};
 
 struct TModDateItem {
     QString id;
@@ -46,12 +54,12 @@ public:
     QString CoCosPc_Version_Url_Time;
     QString FOutSideCoCosPc_urlsuffix;
     QString CoCosPcFristZipVer; // set by the client version check
+    EditionExtras extras;       // of the last document parsed; the caller keeps them
 
     // Parses the edition information; an empty text changes nothing, a text that is no JSON
     // object takes nothing. Raises ModelLoadError when "modData", or the "subMod" array of its
-    // first element, is missing; what was read before stays. The sub-edition id and the small
-    // logo go to `state`.
-    void InitModinfo(const QString& text, LauncherState& state);
+    // first element, is missing; what was read before stays.
+    void InitModinfo(const QString& text);
 
     const QString& GetGameID() const { return ModeItemAray.gameid; }
     const QString& GetServerLstUrl() const { return ModeItemAray.srvlist; }

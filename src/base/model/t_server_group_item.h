@@ -26,6 +26,11 @@ public:
     }
     qsizetype GetCount() const { return static_cast<qsizetype>(FserverData.size()); }
 
+    // Drops the servers listed only for white-listed players.
+    void removeWhitelistOnly() {
+        std::erase_if(FserverData, [](const auto& item) { return item->whitelistOnly; });
+    }
+
 private:
     std::vector<std::unique_ptr<TServerItem_JSON>> FserverData;
 };

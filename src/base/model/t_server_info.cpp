@@ -1,12 +1,13 @@
 #include "model/t_server_info.h"
 
-#include "app/launcher_state.h"
 #include "model/json_access.h"
+
+#include <utility>
 
 namespace qor {
 
-TServerInfo::TServerInfo(LauncherState& state)
-    : state_(state), FUpdateItems(std::make_unique<TUpdateItems>(this)),
+TServerInfo::TServerInfo(QString resourceIp)
+    : resourceIp_(std::move(resourceIp)), FUpdateItems(std::make_unique<TUpdateItems>(this)),
       FServerList(std::make_unique<TServerList>(this)), FModinfo(std::make_unique<TModinfo>()),
       FSrvlist(std::make_unique<TSrvlist>()) {}
 
@@ -15,17 +16,27 @@ TServerInfo::~TServerInfo() = default;
 void TServerInfo::LoadModInfoFromJSONString(const QString& text) {
     if (text.isEmpty())
         return;
-    FModinfo->InitModinfo(text, state_);
+    FModinfo->InitModinfo(text);
     FFirstDir = FModinfo->resUrl_pc;
 }
 
-void TServerInfo::LoadServerListFromJSONString(const QString& text, IPublicAddress* publicAddress) {
+void TServerInfo::parseServerList(const QString& text) {
+    rowsPending_ = false;
     if (text.isEmpty())
         return;
-    FSrvlist->InitServerLst(text, state_, publicAddress);
-    for (const auto& group : FSrvlist->Groups()) {
+    FSrvlist->InitServerLst(text, resourceIp_);
+    rowsPending_ = true;
+}
+
+void TServerInfo::appendServerRows() {
+    if (!std::exchange(rowsPending_, false))
+        return;
+    const bool unchecked = FSrvlist->needsWhitelistCheck();
+    for (const auto& group : FSrvlist->groups()) {
         for (qsizetype i = 0; i < group->GetCount(); ++i) {
             const TServerItem_JSON& s = *group->GetItem(i);
+            if (unchecked && s.whitelistOnly)
+                continue;
             TServerItem& row = *FServerList->Add();
             row.FGroupName = group->FName;
             row.FDisplayName = s.Fsrvname;

@@ -14,23 +14,29 @@
 
 namespace qor {
 
-class IPublicAddress;
-class LauncherState;
-
 enum TDisplaySize { dsNormal, ds1024, ds800 };
 
 class TServerInfo : public TPersistent {
 public:
-    explicit TServerInfo(LauncherState& state);
+    // `resourceIp` is the resource-server address every loaded server gets.
+    explicit TServerInfo(QString resourceIp = QString());
     ~TServerInfo() override;
 
     // Parses the edition information into Modinfo() and copies its resUrl_pc to FFirstDir.
     // Raises ModelLoadError like TModinfo::InitModinfo.
     void LoadModInfoFromJSONString(const QString& text);
-    // Parses the server list into Srvlist() and appends one row per listed server to
-    // ServerList(), which it does not empty first. Raises ModelLoadError like
-    // TSrvlist::InitServerLst, before any row is appended. `publicAddress` may be none.
-    void LoadServerListFromJSONString(const QString& text, IPublicAddress* publicAddress);
+
+    // Loading a server list takes three steps, so that no network request happens inside the
+    // parse (app/model_loading.h runs them for the launcher):
+    // 1. parseServerList: TSrvlist::InitServerLst into Srvlist(); raises ModelLoadError, and
+    //    the flat list is not touched then;
+    // 2. when Srvlist().needsWhitelistCheck(), the caller asks for the player's address and
+    //    calls Srvlist().applyWhitelist;
+    // 3. appendServerRows: one row per parsed server appended to ServerList(), which is not
+    //    emptied first. Servers still waiting for the whitelist check are left out. It appends
+    //    only after a parse that succeeded, once: an empty text or a failed load adds nothing.
+    void parseServerList(const QString& text);
+    void appendServerRows();
     // Empties the update entries and the server list and resets the display values.
     void Clear();
     // An empty folder becomes "QorResource\".
@@ -40,6 +46,8 @@ public:
     int GetSysFileCount() const { return FUpdateItems->SysFileCount(); }
     int GetBgFileCount() const { return FUpdateItems->BgFileCount(); }
     int GetDownIfNeedFileCount() const { return FUpdateItems->DownIfNeedFileCount(); }
+
+    const QString& resourceIp() const { return resourceIp_; }
 
     TUpdateItems& UpdateItems() { return *FUpdateItems; }
     const TUpdateItems& UpdateItems() const { return *FUpdateItems; }
@@ -79,7 +87,8 @@ public:
     QString FFInnercocosPcUrlsuffix;
 
 private:
-    LauncherState& state_;
+    QString resourceIp_;
+    bool rowsPending_ = false; // a parsed list waits for appendServerRows
     std::unique_ptr<TUpdateItems> FUpdateItems;
     std::unique_ptr<TServerList> FServerList;
     std::unique_ptr<TModinfo> FModinfo;

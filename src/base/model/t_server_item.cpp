@@ -1,6 +1,6 @@
 #include "model/t_server_item.h"
 
-#include "app/texts.h"
+#include "common/texts.h"
 
 namespace qor {
 

@@ -25,6 +25,8 @@ struct TServerItem_JSON {
     qint32 Fsrvcocospc = 0;
     QString FPcUrlsuffix;
     QString Fthree_urlsuffix;
+    // Ours: a server in state 5, listed only for a white-listed player (TSrvlist::applyWhitelist).
+    bool whitelistOnly = false;
 };
 
 } // namespace qor

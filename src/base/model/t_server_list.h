@@ -9,7 +9,7 @@ namespace qor {
 class TServerList : public TuCollection {
 public:
     explicit TServerList(TPersistent* owner)
-        : TuCollection(owner, &TuCollection::ItemClassOf<TServerItem>) {}
+        : TuCollection(owner, &TuCollection::itemClassOf<TServerItem>) {}
 
     TServerItem* Add() { return static_cast<TServerItem*>(TuCollection::Add()); }
     TServerItem* GetItem(qsizetype index) const {

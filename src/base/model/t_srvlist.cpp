@@ -1,7 +1,5 @@
 #include "model/t_srvlist.h"
 
-#include "account/public_address.h"
-#include "app/launcher_state.h"
 #include "model/json_access.h"
 #include "model/load_error.h"
 
@@ -39,11 +37,12 @@ std::unique_ptr<TServerItem_JSON> serverFrom(const QJsonObject& e, const QString
 
 } // namespace
 
-void TSrvlist::InitServerLst(const QString& text, LauncherState& state,
-                             IPublicAddress* publicAddress) {
+void TSrvlist::InitServerLst(const QString& text, const QString& resourceIp) {
     if (text.isEmpty())
         return;
     FGroup.clear();
+    extras = ServerListExtras();
+    whitelistPending_ = false;
     const std::optional<QJsonObject> document = json::parseObject(text);
     if (!document)
         return;
@@ -75,18 +74,20 @@ void TSrvlist::InitServerLst(const QString& text, LauncherState& state,
 
     if (const std::optional<QJsonArray> whitelist = json::array(d, u"whitelist"))
         for (const QJsonValue& value : *whitelist)
-            state.addToWhitelist(json::text(value));
+            extras.whitelist.append(json::text(value));
 
     if (const std::optional<QJsonObject> custom = json::object(d, u"custom")) {
         Fcustom.hideCopyright = json::integer(*custom, u"hideCopyright");
-        state.copyright1_pc = json::text(*custom, u"copyright1_pc");
-        state.copyright2_pc = json::text(*custom, u"copyright2_pc");
+        extras.hasCustom = true;
+        extras.copyright1Pc = json::text(*custom, u"copyright1_pc");
+        extras.copyright2Pc = json::text(*custom, u"copyright2_pc");
         const std::optional<QJsonObject> ageTips = json::object(*custom, u"agetipsImage");
         if (!ageTips)
             throw ModelLoadError(
                 QStringLiteral("the server list's \"custom\" has no \"agetipsImage\" object"));
-        state.agetipsVisible = json::integer(*ageTips, u"visible");
-        state.agetipsClickTips = json::text(*ageTips, u"clickTips");
+        extras.hasAgeTips = true;
+        extras.ageTipsVisible = json::integer(*ageTips, u"visible");
+        extras.ageTipsClickTips = json::text(*ageTips, u"clickTips");
     }
 
     const std::optional<QJsonArray> servers = json::array(d, u"serverData");
@@ -103,22 +104,25 @@ void TSrvlist::InitServerLst(const QString& text, LauncherState& state,
             byTag[json::integer(tag)].push_back(element);
     }
 
-    std::optional<bool> whitelisted; // asked once, at the first server that needs it
     for (const auto& group : FGroup) {
         const auto found = byTag.find(group->FTag);
         if (found == byTag.end())
             continue;
         for (const QJsonObject& element : found->second) {
+            TServerItem_JSON* server = group->AddItem(serverFrom(element, FsrvRoot, resourceIp));
             if (json::integer(element, u"state") == 5) {
-                if (!whitelisted)
-                    whitelisted =
-                        state.isWhitelisted(publicAddress ? publicAddress->GetIp() : QString());
-                if (!*whitelisted)
-                    continue;
+                server->whitelistOnly = true;
+                whitelistPending_ = true;
             }
-            group->AddItem(serverFrom(element, FsrvRoot, state.extension.resource_ip));
         }
     }
+}
+
+void TSrvlist::applyWhitelist(bool admitted) {
+    if (!admitted)
+        for (const auto& group : FGroup)
+            group->removeWhitelistOnly();
+    whitelistPending_ = false;
 }
 
 } // namespace qor

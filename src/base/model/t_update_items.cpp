@@ -2,7 +2,7 @@
 
 namespace qor {
 
-int TUpdateItems::CountOf(TutDownType type) const {
+int TUpdateItems::countOf(TutDownType type) const {
     int count = 0;
     for (qsizetype i = 0; i < Count(); ++i)
         count += GetItem(i)->DownType() == type ? 1 : 0;

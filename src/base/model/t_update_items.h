@@ -9,7 +9,7 @@ namespace qor {
 class TUpdateItems : public TuCollection {
 public:
     explicit TUpdateItems(TPersistent* owner)
-        : TuCollection(owner, &TuCollection::ItemClassOf<TUpdateItem>) {}
+        : TuCollection(owner, &TuCollection::itemClassOf<TUpdateItem>) {}
 
     TUpdateItem* Add() { return static_cast<TUpdateItem*>(TuCollection::Add()); }
     TUpdateItem* GetItem(qsizetype index) const {
@@ -17,12 +17,12 @@ public:
     }
 
     int FileCount() const { return static_cast<int>(Count()); }
-    int SysFileCount() const { return CountOf(dtSystem); }
-    int BgFileCount() const { return CountOf(dtBackground); }
-    int DownIfNeedFileCount() const { return CountOf(dtDownIfNeed); }
+    int SysFileCount() const { return countOf(dtSystem); }
+    int BgFileCount() const { return countOf(dtBackground); }
+    int DownIfNeedFileCount() const { return countOf(dtDownIfNeed); }
 
 private:
-    int CountOf(TutDownType type) const;
+    int countOf(TutDownType type) const;
 };
 
 } // namespace qor

@@ -16,7 +16,7 @@ public:
     // Makes the items of a collection (its item class).
     using ItemClass = std::unique_ptr<TuCollectionItem> (*)(TuCollection* collection);
     template <class T>
-    static std::unique_ptr<TuCollectionItem> ItemClassOf(TuCollection* collection) {
+    static std::unique_ptr<TuCollectionItem> itemClassOf(TuCollection* collection) {
         return std::make_unique<T>(collection);
     }
 

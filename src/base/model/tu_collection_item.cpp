@@ -72,12 +72,12 @@ void TuCollectionItem::AssignTo(TuCollectionItem& destination) const {
         destination.FListItem->SetCaption(FName);
 }
 
-void TuCollectionItem::ForgetNode(const ITreeNode* node) {
+void TuCollectionItem::forgetNode(const ITreeNode* node) {
     if (node && node == FNode)
         FNode = nullptr;
 }
 
-void TuCollectionItem::ForgetListItem(const IListRow* row) {
+void TuCollectionItem::forgetListItem(const IListRow* row) {
     if (row && row == FListItem)
         FListItem = nullptr;
 }

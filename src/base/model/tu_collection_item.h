@@ -43,8 +43,8 @@ public:
     virtual void AssignTo(TuCollectionItem& destination) const;
 
     // For the window side: its control deleted this node or row, so the item must forget it.
-    void ForgetNode(const ITreeNode* node);
-    void ForgetListItem(const IListRow* row);
+    void forgetNode(const ITreeNode* node);
+    void forgetListItem(const IListRow* row);
 
 protected:
     int FImageIndex = 8;

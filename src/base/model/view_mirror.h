@@ -2,8 +2,8 @@
 // implements these over its tree and list controls; the model only talks to them.
 //
 // Lifetimes: an item deletes its own node and clears its row's data when it is freed. A node or
-// row that its control deletes first must tell its item (TuCollectionItem::ForgetNode,
-// ForgetListItem), so that neither side keeps a pointer to the other after it is gone.
+// row that its control deletes first must tell its item (TuCollectionItem::forgetNode,
+// forgetListItem), so that neither side keeps a pointer to the other after it is gone.
 #pragma once
 
 #include <QString>

@@ -2,12 +2,14 @@
 
 namespace qor {
 
+bool isWebUrl(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == u"http" || url.scheme() == u"https");
+}
+
 QUrl webUrl(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != u"http" && url.scheme() != u"https"))
-        return QUrl();
-    return url;
+    return isWebUrl(url) ? url : QUrl();
 }
 
 } // namespace qor

@@ -9,5 +9,6 @@ namespace qor {
 
 // The address as a URL; an empty URL when it is not such an address.
 QUrl webUrl(const QString& address);
+bool isWebUrl(const QUrl& url);
 
 } // namespace qor

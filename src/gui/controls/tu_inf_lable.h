@@ -3,8 +3,12 @@
 
 #include <QLabel>
 
+namespace qor {
+
 class TuInfLable : public QLabel {
     Q_OBJECT
 public:
     explicit TuInfLable(QWidget* parent = nullptr);
 };
+
+} // namespace qor

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace qor {
+
 void applyDesignLook(QWidget& form, QSize clientSize) {
     form.resize(clientSize);
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -12,3 +14,5 @@ void applyDesignLook(QWidget& form, QSize clientSize) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
 }
+
+} // namespace qor

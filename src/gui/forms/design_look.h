@@ -5,5 +5,9 @@
 
 class QWidget;
 
+namespace qor {
+
 // Client size, Tahoma 8 pt, centred on the primary screen.
 void applyDesignLook(QWidget& form, QSize clientSize);
+
+} // namespace qor

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-TMainForm::TMainForm(qor::LauncherState& state, QWidget* splash)
+namespace qor {
+
+TMainForm::TMainForm(LauncherState& state, QWidget* splash)
     : QWidget(splash, Qt::Window | Qt::FramelessWindowHint), state_(state) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(state.windowTitle);
@@ -29,3 +31,5 @@ void TMainForm::showStatus(std::optional<quint32> rgb, const QString& text) {
         label->setText(text);
     }
 }
+
+} // namespace qor

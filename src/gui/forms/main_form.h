@@ -6,16 +6,16 @@
 #include <optional>
 
 namespace qor {
+
 class LauncherState;
-}
 
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
     // A window of the splash window, so that only the splash window has a task-bar button.
-    TMainForm(qor::LauncherState& state, QWidget* splash);
+    TMainForm(LauncherState& state, QWidget* splash);
 
-    // Creation: the home path, then the skin.
+    // Creation: the home path.
     void FormCreate();
     // The status line: colour (0xRRGGBB; none keeps it) and text of every status label.
     void showStatus(std::optional<quint32> rgb, const QString& text);
@@ -23,5 +23,7 @@ public:
     bool SkinLoaded = false;
 
 private:
-    qor::LauncherState& state_;
+    LauncherState& state_;
 };
+
+} // namespace qor

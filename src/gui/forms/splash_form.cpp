@@ -1,8 +1,9 @@
 #include "forms/splash_form.h"
 
+#include "forms/design_look.h"
 #include "forms/main_form.h"
 
-#include "forms/design_look.h"
+namespace qor {
 
 TSplashForm_Login_Qorvan::TSplashForm_Login_Qorvan(const QString& title) {
     setObjectName(QStringLiteral("SplashForm_Login_Qorvan"));
@@ -37,3 +38,5 @@ void TSplashForm_Login_Qorvan::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     AlginMainForm();
 }
+
+} // namespace qor

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qor {
+
 class TMainForm;
 
 class TSplashForm_Login_Qorvan : public QWidget {
@@ -25,3 +27,5 @@ protected:
 private:
     QPointer<TMainForm> mainForm_;
 };
+
+} // namespace qor

@@ -3,6 +3,7 @@
 #include "independent_hmac.h"
 
 #include "datfile/extension_block.h"
+#include "net/http_access.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
 
@@ -33,8 +34,8 @@ QJsonObject devConfig(const QString& scenario, const QJsonObject& ip = {}) {
 
 LauncherExtension endpoints(const QString& base, const QString& ipPage = QString()) {
     LauncherExtension e = LauncherExtension::defaults();
-    e.account_base = base;
-    e.ip_page = ipPage;
+    e.accountBase = base;
+    e.ipPage = ipPage;
     return e;
 }
 
@@ -58,8 +59,9 @@ QString msgOf(const QString& reply) {
 } // namespace
 
 TEST(TQorGameSdk, EveryCallSendsExactlyItsMembersSignedUnderTheApplicationKey) {
+    HttpAccess http;
     QordevRunner dev(devConfig("adult"));
-    TQorGameSdk sdk(345, kKey, 12, 7, endpoints(dev.url()));
+    TQorGameSdk sdk(http, 345, kKey, 12, 7, endpoints(dev.url()));
     const QString deviceText = QStringLiteral("{\"os\":\"Windows10\",\"w\":\"a b~\"}");
     const QString encodedDevice =
         QStringLiteral("%7B%22os%22%3A%22Windows10%22%2C%22w%22%3A%22a+b%7E%22%7D");
@@ -164,16 +166,19 @@ TEST(TQorGameSdk, EveryCallSendsExactlyItsMembersSignedUnderTheApplicationKey) {
 }
 
 TEST(TQorGameSdk, EmptyTokenSendsNoHeaderAndAWrongKeyIsRefused) {
+    HttpAccess http;
     QordevRunner dev(devConfig("adult"));
-    TQorGameSdk sdk(345, kKey, 12, 0, endpoints(dev.url()));
+    TQorGameSdk sdk(http, 345, kKey, 12, 0, endpoints(dev.url()));
     EXPECT_EQ(msgOf(sdk.User_Identification("n", "i", QString())), QStringLiteral("令牌无效"));
     EXPECT_FALSE(hasHeader(dev.requests("/api/user/identification").value(0), "X-Token"));
 
-    TQorGameSdk wrongKey(345, QStringLiteral("another key"), 12, 0, endpoints(dev.url() + "/"));
+    TQorGameSdk wrongKey(http, 345, QStringLiteral("another key"), 12, 0,
+                         endpoints(dev.url() + "/"));
     EXPECT_EQ(msgOf(wrongKey.User_sendsms("1")), QStringLiteral("签名错误"));
 }
 
 TEST(TQorGameSdk, RepliesReachTheCallerUnchangedWhateverTheirStatus) {
+    HttpAccess http;
     const struct {
         const char* scenario;
         QString reply;
@@ -188,14 +193,25 @@ TEST(TQorGameSdk, RepliesReachTheCallerUnchangedWhateverTheirStatus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
         QordevRunner dev(devConfig(c.scenario));
-        TQorGameSdk sdk(345, kKey, 12, 0, endpoints(dev.url()));
+        TQorGameSdk sdk(http, 345, kKey, 12, 0, endpoints(dev.url()));
         EXPECT_EQ(sdk.User_login("u", "p", "d", "{}"), c.reply);
         EXPECT_EQ(dev.requests().size(), 1);
         EXPECT_TRUE(dev.requests("/redirected").isEmpty());
     }
 }
 
+TEST(TQorGameSdk, ARepliesDeclaredCharacterSetDecidesHowItIsRead) {
+    HttpAccess http;
+    QordevRunner dev(devConfig("gbk"));
+    TQorGameSdk sdk(http, 345, kKey, 12, 0, endpoints(dev.url()));
+    // The service sends GBK and says so; read as UTF-8 neither "成功" nor "存在" would be found.
+    const QString reply = sdk.User_login("u", "p", "d", "{}");
+    EXPECT_EQ(msgOf(reply), QStringLiteral("登录成功")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(kToken));
+}
+
 TEST(TQorGameSdk, NoReplyGivesEmptyTextWithinTheTimeOuts) {
+    HttpAccess http;
     QTcpServer silent; // accepts connections and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QTcpServer closed;
@@ -207,7 +223,7 @@ TEST(TQorGameSdk, NoReplyGivesEmptyTextWithinTheTimeOuts) {
     timeouts.resolve = timeouts.connect = timeouts.send = 300;
     timeouts.receive = 300;
     for (const quint16 port : {silent.serverPort(), closedPort}) {
-        TQorGameSdk sdk(345, kKey, 12, 0,
+        TQorGameSdk sdk(http, 345, kKey, 12, 0,
                         endpoints(QStringLiteral("http://127.0.0.1:%1").arg(port)), timeouts);
         QElapsedTimer clock;
         clock.start();
@@ -217,19 +233,21 @@ TEST(TQorGameSdk, NoReplyGivesEmptyTextWithinTheTimeOuts) {
 }
 
 TEST(TQorGameSdk, AddressesThatAreNotHttpSendNothing) {
+    HttpAccess http;
     for (const QString& base : {QString(), QStringLiteral("ftp://127.0.0.1:1"),
                                 QStringLiteral("127.0.0.1:80"), QStringLiteral("http://")}) {
-        TQorGameSdk sdk(1, kKey, 1, 0, endpoints(base, base));
+        TQorGameSdk sdk(http, 1, kKey, 1, 0, endpoints(base, base));
         EXPECT_EQ(sdk.User_sendsms("1"), QString()) << base.toStdString();
         EXPECT_EQ(sdk.GetIp(), QString()) << base.toStdString();
     }
 }
 
 TEST(TQorGameSdk, GetIpKeepsASuccessAndRetriesAfterAFailure) {
+    HttpAccess http;
     const QString page = QStringLiteral("/static/customercare/yourIP.asp");
     {
         QordevRunner dev(devConfig("adult", {{"fail_first", 1}, {"address", "203.0.113.7"}}));
-        TQorGameSdk sdk(345, kKey, 12, 0, endpoints(dev.url(), dev.url(page)));
+        TQorGameSdk sdk(http, 345, kKey, 12, 0, endpoints(dev.url(), dev.url(page)));
         EXPECT_EQ(sdk.GetIp(), QString());
         EXPECT_EQ(sdk.GetIp(), "203.0.113.7");
         EXPECT_EQ(sdk.GetIp(), "203.0.113.7");
@@ -237,15 +255,22 @@ TEST(TQorGameSdk, GetIpKeepsASuccessAndRetriesAfterAFailure) {
     }
     {
         QordevRunner dev(devConfig("adult", {{"scenario", "no_h2"}}));
-        TQorGameSdk sdk(345, kKey, 12, 0, endpoints(dev.url(), dev.url(page)));
+        TQorGameSdk sdk(http, 345, kKey, 12, 0, endpoints(dev.url(), dev.url(page)));
         EXPECT_EQ(sdk.GetIp(), QString());
         EXPECT_EQ(sdk.GetIp(), QString());
         EXPECT_EQ(dev.requests(page).size(), 2);
     }
+    for (const QString& host : {QString(), QStringLiteral("/")}) {
+        // A configured address that names only a host gets the page's usual path.
+        QordevRunner dev(devConfig("adult", {{"address", "198.51.100.2"}}));
+        TQorGameSdk sdk(http, 345, kKey, 12, 0, endpoints(dev.url(), dev.url(host)));
+        EXPECT_EQ(sdk.GetIp(), "198.51.100.2");
+        EXPECT_EQ(dev.requests(page).size(), 1);
+    }
     {
         // The page may move: the lookup follows redirects, and reports the caller's address.
         QordevRunner dev(devConfig("adult", {{"scenario", "redirect"}}));
-        TQorGameSdk sdk(345, kKey, 12, 0, endpoints(dev.url(), dev.url("/ip")));
+        TQorGameSdk sdk(http, 345, kKey, 12, 0, endpoints(dev.url(), dev.url("/ip")));
         EXPECT_EQ(sdk.GetIp(), "127.0.0.1");
         EXPECT_EQ(dev.requests("/ip/final").size(), 1);
     }
@@ -259,6 +284,7 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
 } // namespace
 
 TEST(TQorGameSdk, NoSecretReachesEitherLog) {
+    HttpAccess http;
     const QString password = QStringLiteral("pw-Very-Secret-31");
     QordevRunner dev(devConfig("adult"));
     QStringList messages;
@@ -266,7 +292,7 @@ TEST(TQorGameSdk, NoSecretReachesEitherLog) {
     QLoggingCategory::setFilterRules(QStringLiteral("qor.*=true"));
     const QtMessageHandler previous = qInstallMessageHandler(capture);
     {
-        TQorGameSdk sdk(345, kKey, 12, 0, endpoints(dev.url()));
+        TQorGameSdk sdk(http, 345, kKey, 12, 0, endpoints(dev.url()));
         const QString reply = sdk.User_login("player", password, "d", "{}");
         EXPECT_TRUE(reply.contains(kToken)) << "the reply carries the token";
         sdk.User_PhoneLogin("13800000000", 918273);

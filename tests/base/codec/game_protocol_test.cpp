@@ -48,16 +48,16 @@ TEST(SixBit, EncodingTable) {
         {{}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EncodeSixBit(c.bytes), c.text) << c.bytes.toHex().toStdString();
-    EXPECT_EQ(EncodeSixBit(QByteArray(9000, 'x')).size(), 12000);
-    EXPECT_EQ(EncodeSixBit(QByteArray(9001, 'x')).size(), 12000);
+        EXPECT_EQ(encodeSixBit(c.bytes), c.text) << c.bytes.toHex().toStdString();
+    EXPECT_EQ(encodeSixBit(QByteArray(9000, 'x')).size(), 12000);
+    EXPECT_EQ(encodeSixBit(QByteArray(9001, 'x')).size(), 12000);
 }
 
 TEST(SixBit, HeaderIsTwelveLittleEndianBytes) {
     const TDefaultMessage header{-2, 0x0102, 0x0304, 0x0506, 7100};
     EXPECT_EQ(header.toBytes().toHex(), "feffffff020104030605bc1b");
     EXPECT_EQ(TDefaultMessage::fromBytes(header.toBytes()), header);
-    EXPECT_EQ(EncodeMessage(header), EncodeSixBit(header.toBytes()));
+    EXPECT_EQ(EncodeMessage(header), encodeSixBit(header.toBytes()));
     EXPECT_EQ(EncodeMessage(header).size(), 16);
 }
 

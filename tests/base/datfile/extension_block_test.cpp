@@ -15,24 +15,35 @@ TEST(ExtensionBlock, RoundTripsKeepingUnknownKeys) {
     const QJsonObject object{{"account_base", "http://127.0.0.1:9000"},
                              {"future_key", QJsonArray{1, 2}},
                              {"handshake_key1", "钥匙"}};
-    const std::optional<QJsonObject> decoded = extension::decode(extension::encode(object));
+    const std::optional<QJsonObject> decoded = decodeExtensionBlock(encodeExtensionBlock(object));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, object);
 
     const LauncherExtension e = LauncherExtension::fromJson(*decoded);
-    EXPECT_EQ(e.account_base, "http://127.0.0.1:9000");
-    EXPECT_EQ(e.handshake_key1, QStringLiteral("钥匙"));
-    EXPECT_EQ(e.ip_page, LauncherExtension::defaults().ip_page);
+    EXPECT_EQ(e.accountBase, "http://127.0.0.1:9000");
+    EXPECT_EQ(e.handshakeKey1, QStringLiteral("钥匙"));
+    EXPECT_EQ(e.ipPage, LauncherExtension::defaults().ipPage);
     EXPECT_TRUE(e.stored.contains("future_key"));
+    // Every key of the block has its field.
+    EXPECT_EQ(LauncherExtension::keys().size(), 10);
+    QJsonObject all;
+    for (const QString& key : LauncherExtension::keys())
+        all.insert(key, key + u'!');
+    const LauncherExtension each = LauncherExtension::fromJson(all);
+    for (const QString& value : {each.updateKey, each.accountBase, each.ipPage, each.payApi,
+                                 each.sdkDomain, each.resourceIp, each.alphabet64,
+                                 each.coderPassword, each.handshakeKey1, each.handshakeKey2})
+        EXPECT_TRUE(value.endsWith(u'!') && all.contains(value.chopped(1))) << value.toStdString();
 }
 
 TEST(ExtensionBlock, DefaultsAreLoopbackAndTheAccountServiceUsesHttps) {
     const LauncherExtension e = LauncherExtension::defaults();
-    EXPECT_TRUE(e.account_base.startsWith("https://127.0.0.1"));
+    EXPECT_TRUE(e.accountBase.startsWith("https://127.0.0.1"));
+    EXPECT_TRUE(e.updateKey.isEmpty()); // update lists are not signed unless a key is set
     EXPECT_EQ(e.alphabet64.size(), 64);
     EXPECT_EQ(QSet<QChar>(e.alphabet64.begin(), e.alphabet64.end()).size(), 64);
     // A known key holding something other than a text keeps its default.
-    EXPECT_EQ(LauncherExtension::fromJson({{"ip_page", 5}}).ip_page, e.ip_page);
+    EXPECT_EQ(LauncherExtension::fromJson({{"ip_page", 5}}).ipPage, e.ipPage);
 }
 
 TEST(ExtensionBlock, BytesThatAreNotOursMeanNoBlock) {
@@ -41,11 +52,11 @@ TEST(ExtensionBlock, BytesThatAreNotOursMeanNoBlock) {
         QByteArray bytes(n, '\0');
         for (char& c : bytes)
             c = static_cast<char>(random.bounded(256));
-        EXPECT_FALSE(extension::decode(bytes)) << n;
+        EXPECT_FALSE(decodeExtensionBlock(bytes)) << n;
     }
-    QByteArray flipped = extension::encode({{"a", "b"}});
+    QByteArray flipped = encodeExtensionBlock({{"a", "b"}});
     flipped[10] = static_cast<char>(flipped[10] ^ 0x40);
-    EXPECT_FALSE(extension::decode(flipped));
+    EXPECT_FALSE(decodeExtensionBlock(flipped));
 }
 
 TEST(ExtensionBlock, ReadFindsTheBlockAfterTheSkinAndIgnoresImpossibleSizes) {
@@ -57,16 +68,15 @@ TEST(ExtensionBlock, ReadFindsTheBlockAfterTheSkinAndIgnoresImpossibleSizes) {
     QBuffer buffer(&dat);
     buffer.open(QIODevice::ReadOnly);
 
-    QString error;
-    const std::optional<DatFileInfo> info = inspectDat(buffer, &error);
-    ASSERT_TRUE(info) << error.toStdString();
-    EXPECT_EQ(extension::read(buffer, info->record), contents.extension);
+    const Result<DatFileInfo> info = readDatFile(buffer);
+    ASSERT_TRUE(info) << info.error().toStdString();
+    EXPECT_EQ(readExtensionBlock(buffer, info->record), contents.extension);
 
     ExecutableStructure bad = info->record;
     for (const auto& [skin, extra] :
          {std::pair{-1, 10}, {0, -1}, {0, 0x7FFFFFFF}, {0x7FFFFFFF, 10}}) {
         bad.setInteger(ExeField::SkinSize, skin);
         bad.setInteger(ExeField::ExtraSize, extra);
-        EXPECT_FALSE(extension::read(buffer, bad));
+        EXPECT_FALSE(readExtensionBlock(buffer, bad));
     }
 }

@@ -97,16 +97,15 @@ end
 }
 
 inline FormObject parseOrFail(const QString& text) {
-    FormParseResult parsed = parseFormText(text);
-    EXPECT_TRUE(parsed.root) << parsed.error.toStdString();
-    return parsed.root.value_or(FormObject());
+    const Result<FormObject> parsed = parseFormText(text);
+    EXPECT_TRUE(parsed.ok()) << parsed.error().toStdString();
+    return parsed.valueOr(FormObject());
 }
 
 inline QByteArray writeOrFail(const FormObject& root) {
-    QString error;
-    const std::optional<QByteArray> bytes = writeForm(root, &error);
-    EXPECT_TRUE(bytes) << error.toStdString();
-    return bytes.value_or(QByteArray());
+    const Result<QByteArray> bytes = writeForm(root);
+    EXPECT_TRUE(bytes.ok()) << bytes.error().toStdString();
+    return bytes.valueOr(QByteArray());
 }
 
 inline FormObject readOrFail(const QByteArray& stream) {

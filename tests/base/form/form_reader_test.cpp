@@ -175,9 +175,8 @@ TEST(FormReader, BitFlippedAndRandomStreamsNeverCrashAndReadConsistently) {
                 continue;
             ++readable;
             // Whatever reads in full writes, prints and parses back to the same bytes.
-            QString error;
-            const std::optional<QByteArray> again = writeForm(read.root, &error);
-            ASSERT_TRUE(again) << error.toStdString();
+            const Result<QByteArray> again = writeForm(read.root);
+            ASSERT_TRUE(again) << again.error().toStdString();
             EXPECT_EQ(readForm(*again).root, read.root);
             EXPECT_EQ(writeOrFail(parseOrFail(printForm(read.root))), *again);
         }
@@ -269,8 +268,8 @@ TEST(FormWriter, RefusesTreesTheStreamCannotCarry) {
     }
     for (const FormObject* bad :
          {&noClass, &longName, &nullInList, &positionWithoutFlag, &longClass, &deep}) {
-        QString error;
-        EXPECT_FALSE(writeForm(*bad, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<QByteArray> written = writeForm(*bad);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(written.error().isEmpty());
     }
 }

@@ -121,22 +121,44 @@ TEST(FormRoundTrip, FloatsThatNoPlainNumberHoldsArePrintedAsTaggedBytes) {
 TEST(FormRoundTrip, FileReferencesTakeTheBytesOfAFileBesideTheText) {
     FormParseOptions options;
     QStringList asked;
-    options.readFile = [&](const QString& path, QString*) -> std::optional<QByteArray> {
+    options.readFile = [&](const QString& path) -> Result<QByteArray> {
         asked.append(path);
         return pngBytes();
     };
-    const FormParseResult parsed = parseFormText(
+    const Result<FormObject> parsed = parseFormText(
         u"object F: TuForm\n  Picture.Data = @'images/bg.png'\n  Raw = !str @'x.txt'\nend\n",
         options);
-    ASSERT_TRUE(parsed.root) << parsed.error.toStdString();
+    ASSERT_TRUE(parsed) << parsed.error().toStdString();
     EXPECT_EQ(asked, QStringList({"images/bg.png", "x.txt"}));
-    EXPECT_EQ(parsed.root->property(u"Picture.Data")->bytes(), pngBytes());
-    EXPECT_EQ(parsed.root->property(u"Raw")->type(), FormValueType::String);
+    EXPECT_EQ(parsed->property(u"Picture.Data")->bytes(), pngBytes());
+    EXPECT_EQ(parsed->property(u"Raw")->type(), FormValueType::String);
+
+    // A plain reference of an object's property may be stored in another form; a tagged one
+    // and the bytes written out stay as they are.
+    options.fileValue = [](const FormObject& object, bool isRoot, const QString& property,
+                           const QByteArray& bytes) {
+        return QStringLiteral("%1 %2 %3 ")
+                   .arg(object.className)
+                   .arg(isRoot)
+                   .arg(property)
+                   .toUtf8() +
+               bytes;
+    };
+    const Result<FormObject> stored =
+        parseFormText(u"object F: TuForm\n  P = @'a'\n  Q = !str @'b'\n  object B: TuImage\n"
+                      u"    Picture.Data = @'c'\n    R = {00}\n  end\nend\n",
+                      options);
+    ASSERT_TRUE(stored) << stored.error().toStdString();
+    EXPECT_EQ(stored->property(u"P")->bytes(), "TuForm 1 P " + pngBytes());
+    EXPECT_EQ(stored->property(u"Q")->type(), FormValueType::String);
+    EXPECT_EQ(stored->children[0].property(u"Picture.Data")->bytes(),
+              "TuImage 0 Picture.Data " + pngBytes());
+    EXPECT_EQ(stored->children[0].property(u"R")->bytes(), QByteArray(1, '\0'));
 
     // The printer can name files in place of the bytes.
     FormPrintOptions print;
     print.binaryFile = [](const FormObject&, const FormProperty& property) {
         return std::optional<QString>(property.name + QStringLiteral(".png"));
     };
-    EXPECT_TRUE(printForm(*parsed.root, print).contains(u"Picture.Data = @'Picture.Data.png'"));
+    EXPECT_TRUE(printForm(*parsed, print).contains(u"Picture.Data = @'Picture.Data.png'"));
 }

@@ -44,7 +44,7 @@ TEST(FormText, PrintsTheUsualLayout) {
     root.children.push_back(child);
     EXPECT_EQ(printForm(root).toStdString(),
               "object Main: TuForm\n"
-              "  Caption = #30331#24405' it''s'\n"
+              "  Caption = '登录 it''s'\n"
               "  Items = (\n"
               "    'a'\n"
               "    1)\n"
@@ -58,6 +58,32 @@ TEST(FormText, PrintsTheUsualLayout) {
               "  object L: TuLable\n"
               "  end\n"
               "end\n");
+}
+
+TEST(FormText, QuotedTextsShowReadableCharactersAndCodeTheRest) {
+    const struct {
+        QString text;
+        const char* quoted;
+    } cases[] = {
+        {QStringLiteral("青云志 登录器"), "'青云志 登录器'"},
+        {QStringLiteral("a\r\nb"), "'a'#13#10'b'"},
+        {QStringLiteral("全角\u3000空格"), "'全角'#12288'空格'"}, // an invisible blank
+        {QStringLiteral("e\u0301"), "'e\u0301'"},                 // a mark after a letter
+        {QStringLiteral("\u0301e"), "#769'e'"},                   // ... not on its own
+        {QStringLiteral("\u200Bx"), "#8203'x'"},                  // a format character
+        {QStringLiteral("\uE000"), "#57344"},                     // private use
+        {QStringLiteral("\U0001F600!"), "'\U0001F600!'"},         // beyond 16 bits
+        {QString(QChar(0xD800)) + u'x', "#55296'x'"},             // a lone surrogate
+        {QString(), "''"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quoteFormString(c.text), QString::fromUtf8(c.quoted)) << c.quoted;
+        // Whatever the spelling, the parser reads the same text back.
+        FormObject root;
+        root.className = QStringLiteral("T");
+        root.properties = {{"P", FormValue::text(c.text)}};
+        EXPECT_EQ(parseOrFail(printForm(root)), root) << c.quoted;
+    }
 }
 
 TEST(FormText, ErrorsNameTheLineAndColumn) {
@@ -89,10 +115,10 @@ TEST(FormText, ErrorsNameTheLineAndColumn) {
         {"object A: T\n  object B: T\n  end\n  P = 1\nend", "\"end\" of A expected"},
     };
     for (const auto& c : cases) {
-        const FormParseResult parsed = parseFormText(QString::fromUtf8(c.text));
-        EXPECT_FALSE(parsed.root) << c.text;
-        EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.error)))
-            << c.text << "\n  gave: " << parsed.error.toStdString();
+        const Result<FormObject> parsed = parseFormText(QString::fromUtf8(c.text));
+        EXPECT_FALSE(parsed) << c.text;
+        EXPECT_TRUE(parsed.error().contains(QString::fromUtf8(c.error)))
+            << c.text << "\n  gave: " << parsed.error().toStdString();
     }
 }
 
@@ -101,13 +127,13 @@ TEST(FormText, DeepNestingIsRefusedWithoutExhaustingTheStack) {
         QString text = QStringLiteral("object A: T\n  P = ");
         for (int i = 0; i < 100000; ++i)
             text += open;
-        const FormParseResult parsed = parseFormText(text);
-        EXPECT_TRUE(parsed.error.contains(u"nested deeper")) << parsed.error.toStdString();
+        const Result<FormObject> parsed = parseFormText(text);
+        EXPECT_TRUE(parsed.error().contains(u"nested deeper")) << parsed.error().toStdString();
     }
     QString objects;
     for (int i = 0; i < 100000; ++i)
         objects += QStringLiteral("object A: T\n");
-    EXPECT_TRUE(parseFormText(objects).error.contains(u"nested deeper"));
+    EXPECT_TRUE(parseFormText(objects).error().contains(u"nested deeper"));
 
     // The deepest text the parser takes, the writer and reader take too.
     QString deepest = QStringLiteral("object A: T\n  P = ");

@@ -67,6 +67,34 @@ TEST(Picture, AcceptsRawImagesAndThePlatformForm) {
     }
 }
 
+TEST(Picture, ImageFilesGoIntoThePlatformFormAsItsToolsStoreThem) {
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0jpeg");
+    const struct {
+        ImageFormat format;
+        QByteArray image;
+        QByteArray stored;
+    } cases[] = {
+        {ImageFormat::Png, pngBytes(), "\x09TPngImage" + pngBytes()},
+        {ImageFormat::Gif, gifBytes(), "\x09TGIFImage" + sized(gifBytes())},
+        {ImageFormat::Jpeg, jpeg, "\x0ATJPEGImage" + sized(jpeg)},
+        {ImageFormat::Bmp, bmpBytes(), "\x07TBitmap" + sized(bmpBytes())},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encodePicture(c.format, c.image), c.stored)
+            << imageSuffix(c.format).toStdString();
+        const std::optional<PictureData> back = decodePicture(c.stored);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->image, c.image);
+    }
+    // Which properties hold pictures.
+    EXPECT_TRUE(skin::isPictureProperty(u"TuStartBtton", false, u"PictureHot.Data"));
+    EXPECT_TRUE(skin::isPictureProperty(u"tuimage", false, u"picture.data"));
+    EXPECT_TRUE(skin::isPictureProperty(u"TuCombobox", false, u"ButtonPicture.Data"));
+    EXPECT_FALSE(skin::isPictureProperty(u"TuStartBtton", false, u"Caption"));
+    EXPECT_FALSE(skin::isPictureProperty(u"TShape", false, u"Picture.Data"));
+    EXPECT_FALSE(skin::isPictureProperty(u"TuStartBtton", true, u"PictureHot.Data"));
+}
+
 TEST(SkinSchema, RegistersExactlyTheLauncherClasses) {
     QStringList registered;
     for (const skin::ClassInfo& info : skin::classes())
@@ -202,12 +230,11 @@ TEST(SkinReader, ReadsTheDatSkinBlockIntoTheTree) {
     QBuffer file(&dat);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
 
-    std::optional<ExeForm> form;
-    QString error;
-    const std::optional<QByteArray> block = GetSkinStream(file, form, &error);
-    ASSERT_TRUE(block) << error.toStdString();
-    EXPECT_EQ(form, ExeForm::Current);
-    EXPECT_EQ(*block, dat.first(block->size()));
+    const Result<DatFileInfo> info = readDatFile(file);
+    ASSERT_TRUE(info) << info.error().toStdString();
+    const Result<QByteArray> block = readSkinBlock(file, *info);
+    ASSERT_TRUE(block) << block.error().toStdString();
+    EXPECT_EQ(*block, dat.first(info->record.SkinSize()));
 
     const SkinReadResult skin = ReadSkin(*block);
     EXPECT_TRUE(skin.ok()) << skin.error.toStdString();
@@ -221,7 +248,7 @@ TEST(SkinReader, ADamagedSkinKeepsWhatWasRead) {
     const QByteArray stream = writeOrFail(parseOrFail(
         QStringLiteral("object MainForm: TMainForm\n  Width = 977\n  object A: TuLable\n  end\n"
                        "  object B: TuLable\n    Caption = 'abcdef'\n  end\nend\n")));
-    const SkinReadResult cut = ReadSkin(skin_block::encode(stream.chopped(6)));
+    const SkinReadResult cut = ReadSkin(encodeSkinBlock(stream.chopped(6)));
     EXPECT_FALSE(cut.ok());
     EXPECT_TRUE(cut.hasRoot);
     EXPECT_EQ(cut.root.property(u"Width")->toInteger(), 977);
@@ -232,12 +259,6 @@ TEST(SkinReader, ADamagedSkinKeepsWhatWasRead) {
         const SkinReadResult bad = ReadSkin(block);
         EXPECT_FALSE(bad.ok());
         EXPECT_FALSE(bad.hasRoot);
+        EXPECT_FALSE(bad.error.isEmpty());
     }
-    QByteArray empty;
-    QBuffer none(&empty);
-    none.open(QIODevice::ReadOnly);
-    std::optional<ExeForm> form;
-    QString error;
-    EXPECT_FALSE(GetSkinStream(none, form, &error));
-    EXPECT_FALSE(error.isEmpty());
 }

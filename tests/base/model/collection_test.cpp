@@ -75,7 +75,7 @@ struct FakeTree {
 struct FakeRow : IListRow {
     ~FakeRow() {
         if (data)
-            data->ForgetListItem(this);
+            data->forgetListItem(this);
     }
     QString caption;
     int image = -100;
@@ -209,7 +209,7 @@ TEST(Collection, FreedItemsTakeTheirNodesAndLeaveNoDataBehind) {
         FakeNode* gone = static_cast<FakeNode*>(items.GetItem(0)->Node());
         items.Add();
         gone->deleted = true;
-        items.GetItem(0)->ForgetNode(gone);
+        items.GetItem(0)->forgetNode(gone);
     }
     EXPECT_TRUE(root->children().empty());
     EXPECT_FALSE(root->deleted);

@@ -11,7 +11,9 @@ TEST(JsonAccess, ValuesReadAsTextAndAsInteger) {
         QJsonDocument::fromJson(R"({"int": 12, "neg": -7, "frac": 2.5, "big": 3000000000,
             "huge": 1e300, "numText": "42", "paddedText": " 42 ", "word": "abc", "mixed": "12abc",
             "fracText": "2.5", "overflowText": "99999999999", "yes": true, "no": false,
-            "nothing": null, "list": [1], "object": {"a": 1}, "empty": ""})")
+            "nothing": null, "list": [1], "object": {"a": 1}, "empty": "",
+            "id": 12345678901234567, "maxId": 9223372036854775807, "minId": -9223372036854775808,
+            "zero": 0, "negZero": -0.0, "wholeDouble": 3.0, "past64": 1e19})")
             .object();
     struct Case {
         const char16_t* key;
@@ -37,6 +39,14 @@ TEST(JsonAccess, ValuesReadAsTextAndAsInteger) {
         {u"object", "", 0},
         {u"empty", "", 0},
         {u"missing", "", 0},
+        // Integers keep every digit, also beyond the 2^53 a double holds exactly.
+        {u"id", "12345678901234567", 0},
+        {u"maxId", "9223372036854775807", 0},
+        {u"minId", "-9223372036854775808", 0},
+        {u"zero", "0", 0},
+        {u"negZero", "0", 0},
+        {u"wholeDouble", "3", 3},
+        {u"past64", "1e+19", 0},
     };
     for (const Case& c : cases) {
         const QStringView key(c.key);

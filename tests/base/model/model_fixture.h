@@ -1,8 +1,10 @@
-// A model with its process-wide state, and small views of it for the tests.
+// A model with the launcher state its loads keep values in, and small views of it for the
+// tests.
 #pragma once
 
 #include "account/public_address.h"
 #include "app/launcher_state.h"
+#include "app/model_loading.h"
 #include "model/t_server_info.h"
 
 #include <QStringList>
@@ -24,7 +26,14 @@ private:
 
 struct ModelFixture {
     LauncherState state;
-    TServerInfo info{state};
+    TServerInfo info;
+
+    explicit ModelFixture(const QString& resourceIp = QString()) : info(resourceIp) {}
+    // The launcher's loads: the model, and what the documents give the process.
+    void loadEdition(const QString& text) { qor::loadEdition(state, info, text); }
+    void loadServerList(const QString& text, IPublicAddress* address) {
+        qor::loadServerList(state, info, text, address);
+    }
 };
 
 // The flat rows as "group/name host:port state".
@@ -43,7 +52,7 @@ inline QStringList rowsOf(const TServerInfo& info) {
 // The parsed groups as "name[server,server]".
 inline QStringList groupsOf(const TSrvlist& list) {
     QStringList groups;
-    for (const auto& group : list.Groups()) {
+    for (const auto& group : list.groups()) {
         QStringList names;
         for (qsizetype i = 0; i < group->GetCount(); ++i)
             names << group->GetItem(i)->Fsrvname;

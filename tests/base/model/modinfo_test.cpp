@@ -9,7 +9,7 @@ using namespace qor::test;
 
 TEST(Modinfo, ReadsTheTopLevelAndTheFirstModDataElement) {
     ModelFixture m;
-    m.info.LoadModInfoFromJSONString(QStringLiteral(R"({
+    m.loadEdition(QStringLiteral(R"({
       "resURL": "res", "resVer": "1.2", "refer": "ref", "urlsuffix": "5", "currVersion": 6,
       "reviewVersion": "x", "resUrl_pc": "http://first/", "cocospc": 1,
       "pc_version_url": "pvu", "pc_urlsuffix": "pus", "resVer_1stPc": "t1",
@@ -49,7 +49,7 @@ TEST(Modinfo, ReadsTheTopLevelAndTheFirstModDataElement) {
     EXPECT_EQ(e.GetLoginUrl(), ""); // no document fills it
     EXPECT_FALSE(e.GetLoginZip());
     EXPECT_EQ(m.info.FFirstDir, "http://first/");
-    EXPECT_EQ(m.state.subModID, "31");
+    EXPECT_EQ(m.state.subModId, "31");
     EXPECT_EQ(m.state.logoMiniUrl, "u");
     EXPECT_EQ(m.state.logoMiniName, "nm");
 }
@@ -63,7 +63,7 @@ TEST(Modinfo, FailedAndEmptyLoadsTable) {
         bool throws;
         QString resUrl_pc; // top level
         QString gameid;    // first modData element
-        QString subModID;  // process-wide
+        QString subModId;  // process-wide
         QString firstDir;
     };
     const Case cases[] = {
@@ -83,14 +83,14 @@ TEST(Modinfo, FailedAndEmptyLoadsTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelFixture m;
-        m.info.LoadModInfoFromJSONString(previous);
+        m.loadEdition(previous);
         if (c.throws)
-            EXPECT_THROW(m.info.LoadModInfoFromJSONString(c.document), ModelLoadError);
+            EXPECT_THROW(m.loadEdition(c.document), ModelLoadError);
         else
-            EXPECT_NO_THROW(m.info.LoadModInfoFromJSONString(c.document));
+            EXPECT_NO_THROW(m.loadEdition(c.document));
         EXPECT_EQ(m.info.Modinfo().resUrl_pc, c.resUrl_pc);
         EXPECT_EQ(m.info.Modinfo().GetGameID(), c.gameid);
-        EXPECT_EQ(m.state.subModID, c.subModID);
+        EXPECT_EQ(m.state.subModId, c.subModId);
         EXPECT_EQ(m.state.logoMiniUrl, "u1");
         EXPECT_EQ(m.info.FFirstDir, c.firstDir);
     }

@@ -79,11 +79,11 @@ QString text(const QJsonValue& value) {
 void loadBoth(ModelFixture& m, const QString& edition, const QString& list) {
     FixedAddress address("1.2.3.4");
     try {
-        m.info.LoadModInfoFromJSONString(edition);
+        m.loadEdition(edition);
     } catch (const ModelLoadError&) {
     }
     try {
-        m.info.LoadServerListFromJSONString(list, &address);
+        m.loadServerList(list, &address);
     } catch (const ModelLoadError&) {
     }
 }

@@ -80,16 +80,47 @@ TEST(ServerList, LoadsTheRowsOfEachDocumentTable) {
         ModelFixture m;
         FixedAddress address(c.ip);
         for (const char* document : c.documents)
-            m.info.LoadServerListFromJSONString(QString::fromUtf8(document), &address);
+            m.loadServerList(QString::fromUtf8(document), &address);
         EXPECT_EQ(rowsOf(m.info), c.rows);
     }
 }
 
+TEST(ServerList, TheParseAsksNothingAndTheWhitelistCheckIsAStepOfItsOwn) {
+    TServerInfo info;
+    info.parseServerList(QString::fromUtf8(kHiddenServer));
+    EXPECT_TRUE(info.Srvlist().needsWhitelistCheck());
+    EXPECT_EQ(info.Srvlist().extras.whitelist, QStringList({" 10.0.0.9 ", "  "}));
+    EXPECT_EQ(groupsOf(info.Srvlist()), QStringList({"G[m,n]"})); // the waiting server is listed
+
+    // Rows appended without the check leave the waiting server out, as for an unknown address.
+    TServerInfo unchecked;
+    unchecked.parseServerList(QString::fromUtf8(kHiddenServer));
+    unchecked.appendServerRows();
+    EXPECT_EQ(rowsOf(unchecked), QStringList({"G/n s2-r:2 2"}));
+
+    info.Srvlist().applyWhitelist(true);
+    EXPECT_FALSE(info.Srvlist().needsWhitelistCheck());
+    info.appendServerRows();
+    EXPECT_EQ(rowsOf(info), QStringList({"G/m s1-r:1 5", "G/n s2-r:2 2"}));
+    info.appendServerRows(); // a parsed list gives its rows once
+    EXPECT_EQ(info.ServerList().Count(), 2);
+
+    TServerInfo refused;
+    refused.parseServerList(QString::fromUtf8(kHiddenServer));
+    refused.Srvlist().applyWhitelist(false);
+    EXPECT_EQ(groupsOf(refused.Srvlist()), QStringList({"G[n]"}));
+
+    // A list without a server in state 5 needs no address at all.
+    TServerInfo open;
+    open.parseServerList(QString::fromUtf8(kTwoGroupsOneTag));
+    EXPECT_FALSE(open.Srvlist().needsWhitelistCheck());
+}
+
 TEST(ServerList, ParsedGroupsFollowTheLastDocument) {
     ModelFixture m;
-    m.info.LoadServerListFromJSONString(QString::fromUtf8(kTwoGroupsOneTag), nullptr);
+    m.loadServerList(QString::fromUtf8(kTwoGroupsOneTag), nullptr);
     EXPECT_EQ(groupsOf(m.info.Srvlist()), (QStringList{"A[x,z]", "B[x,z]", "C[y]"}));
-    m.info.LoadServerListFromJSONString(QStringLiteral("{broken"), nullptr);
+    m.loadServerList(QStringLiteral("{broken"), nullptr);
     EXPECT_TRUE(groupsOf(m.info.Srvlist()).isEmpty());
     EXPECT_EQ(m.info.ServerList().Count(), 5);
 }
@@ -97,27 +128,26 @@ TEST(ServerList, ParsedGroupsFollowTheLastDocument) {
 TEST(ServerList, AsksForThePublicAddressOnlyWhenAServerIsInState5) {
     ModelFixture m;
     FixedAddress address("10.0.0.1");
-    m.info.LoadServerListFromJSONString(QString::fromUtf8(kTwoGroupsOneTag), &address);
+    m.loadServerList(QString::fromUtf8(kTwoGroupsOneTag), &address);
     EXPECT_EQ(address.calls, 0);
     const QString twoHidden = QString::fromUtf8(kHiddenServer).replace("\"2\"}", "5}");
-    m.info.LoadServerListFromJSONString(twoHidden, &address);
+    m.loadServerList(twoHidden, &address);
     EXPECT_EQ(address.calls, 1);
     // Without anyone to ask the address is unknown.
-    m.info.LoadServerListFromJSONString(twoHidden, nullptr);
+    m.loadServerList(twoHidden, nullptr);
     EXPECT_EQ(m.info.ServerList().Count(), 5);
 }
 
 TEST(ServerList, EveryFieldOfAServerReachesItsRow) {
-    ModelFixture m;
-    m.state.extension.resource_ip = "10.9.8.7";
-    m.info.LoadServerListFromJSONString(QStringLiteral(R"({"srvRoot": "game.example",
+    ModelFixture m(QStringLiteral("10.9.8.7"));
+    m.loadServerList(QStringLiteral(R"({"srvRoot": "game.example",
       "serverGroup": [{"name": "电信区", "tag": 4, "hide": 1}],
       "serverData": [{"name_color": "#ff0000", "srvid": "1201", "srvname": "青云一区",
         "port": 7100, "beta": "0", "state": "1", "urlsuffix": "u", "mainsrvid": "12", "tag": 4,
         "proxyport": "7200", "srvip": "gf.example", "srvcocospc": 2, "pc_urlsuffix": "pc",
         "three_urlsuffix": "three"}]})"),
-                                        nullptr);
-    const TServerGroupItem& group = *m.info.Srvlist().Groups().at(0);
+                     nullptr);
+    const TServerGroupItem& group = *m.info.Srvlist().groups().at(0);
     EXPECT_EQ(group.FHide, 1);
     ASSERT_EQ(group.GetCount(), 1);
     EXPECT_EQ(group.GetItem(1), nullptr);
@@ -151,6 +181,15 @@ TEST(ServerList, EveryFieldOfAServerReachesItsRow) {
     EXPECT_EQ(r.ImageIndex(), 1);
     EXPECT_TRUE(r.FActive);
     EXPECT_EQ(GetStateText(r), "-新服");
+}
+
+TEST(ServerList, ANumericServerIdKeepsEveryDigit) {
+    ModelFixture m;
+    m.loadServerList(QStringLiteral(R"({"serverGroup": [{"name": "G", "tag": 1}],
+      "serverData": [{"srvname": "s", "tag": 1, "srvid": 12345678901234567, "mainsrvid": 3}]})"),
+                     nullptr);
+    ASSERT_EQ(m.info.ServerList().Count(), 1);
+    EXPECT_EQ(m.info.ServerList().GetItem(0)->Fsrvid, "12345678901234567");
 }
 
 TEST(ServerList, FailedLoadsKeepWhatWasReadAndLeaveTheRowsAlone) {
@@ -199,19 +238,19 @@ TEST(ServerList, FailedLoadsKeepWhatWasReadAndLeaveTheRowsAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelFixture m;
-        m.info.LoadServerListFromJSONString(QString::fromUtf8(kHiddenServerNoWhitelist), nullptr);
+        m.loadServerList(QString::fromUtf8(kHiddenServerNoWhitelist), nullptr);
         const QStringList rowsBefore = rowsOf(m.info);
-        EXPECT_THROW(m.info.LoadServerListFromJSONString(c.document, nullptr), ModelLoadError);
+        EXPECT_THROW(m.loadServerList(c.document, nullptr), ModelLoadError);
 
         EXPECT_EQ(rowsOf(m.info), rowsBefore);
         EXPECT_EQ(m.info.Srvlist().FsrvRoot, "new");
         EXPECT_EQ(groupsOf(m.info.Srvlist()), c.groups);
-        EXPECT_EQ(m.state.isWhitelisted("1.1.1.1"), c.whitelistRead);
+        EXPECT_EQ(m.state.whitelist.contains("1.1.1.1"), c.whitelistRead);
         EXPECT_EQ(m.info.Srvlist().Fcustom.hideCopyright, c.customRead ? 1 : 0);
-        EXPECT_EQ(m.state.copyright1_pc, c.customRead ? "c1" : "");
-        EXPECT_EQ(m.state.copyright2_pc, c.customRead ? "c2" : "");
-        EXPECT_EQ(m.state.agetipsVisible, c.ageTipsRead ? 1 : 0);
-        EXPECT_EQ(m.state.agetipsClickTips, c.ageTipsRead ? "tips" : "");
+        EXPECT_EQ(m.state.copyright1Pc, c.customRead ? "c1" : "");
+        EXPECT_EQ(m.state.copyright2Pc, c.customRead ? "c2" : "");
+        EXPECT_EQ(m.state.ageTipsVisible, c.ageTipsRead ? 1 : 0);
+        EXPECT_EQ(m.state.ageTipsClickTips, c.ageTipsRead ? "tips" : "");
     }
 }
 

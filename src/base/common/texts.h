@@ -9,6 +9,8 @@ inline constexpr QStringView kColorDepthFailed =
     u"由于您的显示器颜色位数被非法篡改,且尝试修正失败,"
     u"游戏无法开启\r\n请您手动修改颜色位数为32位真彩色!\r\n错误原因:";
 inline constexpr QStringView kHintCaption = u"提示";
+// A launcher whose .dat cannot be read; the reason follows.
+inline constexpr QStringView kCannotStart = u"无法读取登录器配置文件,登录器无法启动。\r\n原因:";
 
 // The suffix after a server's name, by its state.
 inline constexpr QStringView kStateNew = u"-新服";

@@ -1,0 +1,171 @@
+#include "net/http_access.h"
+
+#include "net/web_address.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QTimer>
+
+namespace qor {
+
+namespace {
+
+// Errors that stand for the HTTP status of a whole answer rather than a failed transfer.
+bool isStatusError(QNetworkReply::NetworkError error, int status) {
+    switch (error) {
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return status == 400;
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return status == 407;
+    case QNetworkReply::ContentReSendError:
+        return false;
+    default:
+        return (error >= QNetworkReply::ContentAccessDenied &&
+                error <= QNetworkReply::UnknownContentError) ||
+               (error >= QNetworkReply::InternalServerError &&
+                error <= QNetworkReply::UnknownServerError);
+    }
+}
+
+QNetworkRequest networkRequest(const HttpRequest& request) {
+    QNetworkRequest r(request.url);
+    for (const auto& [name, value] : request.headers)
+        r.setRawHeader(name, value);
+    if (request.maxRedirects > 0) {
+        r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::NoLessSafeRedirectPolicy);
+        r.setMaximumRedirectsAllowed(request.maxRedirects);
+    } else {
+        r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+    }
+    return r;
+}
+
+void readHead(const QNetworkReply& reply, HttpHead& head) {
+    head.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    head.headers = reply.rawHeaderPairs();
+}
+
+// One transfer: collects the body (or hands it to the sink) and keeps the phase timer.
+class Transfer {
+public:
+    Transfer(const HttpRequest& request, QNetworkReply& reply) : request_(request), reply_(reply) {}
+
+    Result<HttpResponse> run() {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &reply_, [&] {
+            timedOut_ = true;
+            reply_.abort();
+        });
+        const auto awaitData = [&] { timer.start(request_.timeouts.idle); };
+        QObject::connect(&reply_, &QNetworkReply::requestSent, &timer, awaitData);
+        QObject::connect(&reply_, &QNetworkReply::readyRead, &timer, [&] {
+            awaitData();
+            take();
+        });
+        QObject::connect(&reply_, &QNetworkReply::downloadProgress, &timer,
+                         [&](qint64 received, qint64 total) {
+                             awaitData();
+                             if (request_.progress)
+                                 request_.progress(received, total);
+                         });
+        QObject::connect(&reply_, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        timer.start(request_.timeouts.untilSent);
+        if (!reply_.isFinished())
+            loop.exec(request_.wait == HttpWait::NoInput ? QEventLoop::ExcludeUserInputEvents
+                                                         : QEventLoop::AllEvents);
+        timer.stop();
+        if (!sinkError_.isNull())
+            return fail(sinkError_);
+        if (timedOut_ && request_.timeoutEnd == HttpTimeoutEnd::EndsQuietly) {
+            readHead(reply_, response_);
+            response_.endedEarly = true;
+            return std::move(response_);
+        }
+        if (timedOut_)
+            return fail(QStringLiteral("no answer within the time-out"));
+        take();
+        if (!sinkError_.isNull())
+            return fail(sinkError_);
+        readHead(reply_, response_);
+        const QNetworkReply::NetworkError error = reply_.error();
+        if (response_.status == 0 ||
+            (error != QNetworkReply::NoError && !isStatusError(error, response_.status)))
+            return fail(reply_.errorString());
+        if (request_.sink && !begun_) {
+            if (const Status begun = request_.sink->begin(response_); !begun)
+                return fail(begun.error());
+        }
+        return std::move(response_);
+    }
+
+private:
+    // Moves what arrived into the body or the sink.
+    void take() {
+        if (!sinkError_.isNull() || reply_.bytesAvailable() <= 0)
+            return;
+        const QByteArray piece = reply_.readAll();
+        if (!request_.sink) {
+            response_.body += piece;
+            return;
+        }
+        if (!begun_) {
+            begun_ = true;
+            HttpHead head;
+            readHead(reply_, head);
+            if (const Status begun = request_.sink->begin(head); !begun)
+                return stop(begun.error());
+        }
+        if (const Status written = request_.sink->write(piece); !written)
+            stop(written.error());
+    }
+
+    void stop(const QString& reason) {
+        sinkError_ = reason.isEmpty() ? QStringLiteral("the body was refused") : reason;
+        reply_.abort();
+    }
+
+    const HttpRequest& request_;
+    QNetworkReply& reply_;
+    HttpResponse response_;
+    bool timedOut_ = false;
+    bool begun_ = false;
+    QString sinkError_;
+};
+
+} // namespace
+
+HttpAccess::HttpAccess()
+    : manager_(std::make_unique<QNetworkAccessManager>()), thread_(QThread::currentThread()) {}
+
+HttpAccess::~HttpAccess() = default;
+
+Result<HttpResponse> HttpAccess::send(const HttpRequest& request) {
+    if (QThread::currentThread() != thread_)
+        return fail(QStringLiteral("an HTTP access point serves only the thread that made it"));
+    if (!isWebUrl(request.url))
+        return fail(
+            QStringLiteral("\"%1\" is not an http or https address").arg(request.url.toString()));
+    const QNetworkRequest networkRequest = qor::networkRequest(request);
+    QNetworkReply* reply = nullptr;
+    switch (request.method) {
+    case HttpMethod::Get:
+        reply = manager_->get(networkRequest);
+        break;
+    case HttpMethod::Post:
+        reply = manager_->post(networkRequest, request.body);
+        break;
+    case HttpMethod::Head:
+        reply = manager_->head(networkRequest);
+        break;
+    }
+    const std::unique_ptr<QNetworkReply> owned(reply);
+    return Transfer(request, *reply).run();
+}
+
+} // namespace qor

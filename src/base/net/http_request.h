@@ -1,0 +1,68 @@
+// One HTTP request as a value: everything a client decides about a transfer, so that every
+// client of the system goes through the same access point (http_access.h).
+#pragma once
+
+#include "common/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+#include <utility>
+
+namespace qor {
+
+class HttpHead;
+
+enum class HttpMethod { Get, Post, Head };
+
+// How the calling thread waits for the answer.
+enum class HttpWait {
+    NoInput,   // the window keeps painting but takes no mouse or key input
+    AllEvents, // every event runs meanwhile: the window stays usable
+};
+
+// Milliseconds.
+struct HttpTimeouts {
+    int untilSent = 30000; // from the start until the request is out: lookup, connect, send
+    int idle = 30000;      // the answer may stay silent this long between two pieces
+};
+
+// What a time-out means for the transfer.
+enum class HttpTimeoutEnd {
+    Fails,       // no answer
+    EndsQuietly, // the answer is whatever arrived until then, without an error
+};
+
+// Takes a body piece by piece instead of the response keeping it (downloads into files).
+class IHttpBodySink {
+public:
+    virtual ~IHttpBodySink() = default;
+    // The answer's status and headers, before the first piece; a failure ends the transfer
+    // (for example a 200 where a resumed download needs its 206).
+    virtual Status begin(const HttpHead& head) = 0;
+    // The next piece of the body; a failure ends the transfer with that reason.
+    virtual Status write(QByteArrayView piece) = 0;
+};
+
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    QUrl url; // http or https only
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body; // for POST
+    HttpTimeouts timeouts;
+    HttpTimeoutEnd timeoutEnd = HttpTimeoutEnd::Fails;
+    int maxRedirects = 0; // 0: a redirect is an answer of its own
+    HttpWait wait = HttpWait::NoInput;
+    IHttpBodySink* sink = nullptr; // when set, the body goes there and the response keeps none
+    // Bytes of the body received so far and the announced total (-1 when unknown).
+    std::function<void(qint64 received, qint64 total)> progress;
+
+    HttpRequest& header(QByteArray name, QByteArray value) {
+        headers.append({std::move(name), std::move(value)});
+        return *this;
+    }
+};
+
+} // namespace qor
