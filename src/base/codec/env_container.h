@@ -9,9 +9,6 @@
 
 namespace qor {
 
-// The key the game clients read the file with; callers pass it (a setting may replace it).
-inline constexpr QByteArrayView kEnvFileDefaultKey = "Km7Wq2Rd9X";
-
 // The key is taken as its first 16 bytes, zero-padded.
 QByteArray encodeEnvFile(QByteArrayView text, QByteArrayView key);
 // The text, or why the bytes are no such file: a wrong header, a cipher text that is not whole

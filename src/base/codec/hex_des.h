@@ -9,9 +9,6 @@
 
 namespace qor {
 
-// The key existing stores are written with; callers pass it (a setting may replace it).
-inline constexpr QByteArrayView kStoreDefaultKey = "qtvaBomdHk";
-
 // The key is the first 8 bytes of the key text (zero-padded when shorter). Fails when the
 // last plain byte is 0.
 Result<QString> EncodeHexText(QByteArrayView plain, QByteArrayView key);

@@ -39,6 +39,8 @@ constexpr KeyField kKeyFields[] = {
     {"coder_password", &LauncherExtension::coderPassword},
     {"handshake_key1", &LauncherExtension::handshakeKey1},
     {"handshake_key2", &LauncherExtension::handshakeKey2},
+    {"env_key", &LauncherExtension::envKey},
+    {"store_key", &LauncherExtension::storeKey},
 };
 
 } // namespace
@@ -55,6 +57,8 @@ LauncherExtension LauncherExtension::defaults() {
     e.coderPassword = QString::fromUtf8(builtin::kCoderPassword);
     e.handshakeKey1 = QString::fromUtf8(builtin::kHandshakeKey1);
     e.handshakeKey2 = QString::fromUtf8(builtin::kHandshakeKey2);
+    e.envKey = QString::fromUtf8(builtin::kEnvKey);
+    e.storeKey = QString::fromUtf8(builtin::kStoreKey);
     return e;
 }
 

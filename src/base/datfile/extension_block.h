@@ -28,6 +28,8 @@ struct LauncherExtension {
     QString coderPassword; // "coder_password": the message coder's initial password
     QString handshakeKey1; // "handshake_key1", "handshake_key2": the challenge keys
     QString handshakeKey2;
+    QString envKey;     // "env_key": the key of the client hand-off file (env.json)
+    QString storeKey;   // "store_key": the key of the remembered-account store
     QJsonObject stored; // the block as read, unknown keys included
 
     // The built-in values of this build.

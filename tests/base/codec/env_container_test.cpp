@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+// The key the files in the field are written with.
+static constexpr QByteArrayView kEnvFileDefaultKey = "Km7Wq2Rd9X";
+
 using namespace qor;
 
 namespace {

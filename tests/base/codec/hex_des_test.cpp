@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// The key the files in the field are written with.
+static constexpr QByteArrayView kStoreDefaultKey = "qtvaBomdHk";
+
 using namespace qor;
 
 TEST(HexDes, SixteenBytesGiveAWholeBlockOfPaddingAs48LowerCaseDigits) {

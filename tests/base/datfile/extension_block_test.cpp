@@ -25,14 +25,15 @@ TEST(ExtensionBlock, RoundTripsKeepingUnknownKeys) {
     EXPECT_EQ(e.ipPage, LauncherExtension::defaults().ipPage);
     EXPECT_TRUE(e.stored.contains("future_key"));
     // Every key of the block has its field.
-    EXPECT_EQ(LauncherExtension::keys().size(), 10);
+    EXPECT_EQ(LauncherExtension::keys().size(), 12);
     QJsonObject all;
     for (const QString& key : LauncherExtension::keys())
         all.insert(key, key + u'!');
     const LauncherExtension each = LauncherExtension::fromJson(all);
-    for (const QString& value : {each.updateKey, each.accountBase, each.ipPage, each.payApi,
-                                 each.sdkDomain, each.resourceIp, each.alphabet64,
-                                 each.coderPassword, each.handshakeKey1, each.handshakeKey2})
+    for (const QString& value :
+         {each.updateKey, each.accountBase, each.ipPage, each.payApi, each.sdkDomain,
+          each.resourceIp, each.alphabet64, each.coderPassword, each.handshakeKey1,
+          each.handshakeKey2, each.envKey, each.storeKey})
         EXPECT_TRUE(value.endsWith(u'!') && all.contains(value.chopped(1))) << value.toStdString();
 }
 
@@ -41,6 +42,9 @@ TEST(ExtensionBlock, DefaultsAreLoopbackAndTheAccountServiceUsesHttps) {
     EXPECT_TRUE(e.accountBase.startsWith("https://127.0.0.1"));
     EXPECT_TRUE(e.updateKey.isEmpty()); // update lists are not signed unless a key is set
     EXPECT_EQ(e.alphabet64.size(), 64);
+    // The keys the game clients and existing settings files use.
+    EXPECT_EQ(e.envKey, "Km7Wq2Rd9X");
+    EXPECT_EQ(e.storeKey, "qtvaBomdHk");
     EXPECT_EQ(QSet<QChar>(e.alphabet64.begin(), e.alphabet64.end()).size(), 64);
     // A known key holding something other than a text keeps its default.
     EXPECT_EQ(LauncherExtension::fromJson({{"ip_page", 5}}).ipPage, e.ipPage);
