@@ -1,5 +1,6 @@
 #include "net/http_access.h"
 
+#include "net/http_cancel.h"
 #include "net/web_address.h"
 
 #include <QEventLoop>
@@ -11,6 +12,10 @@
 namespace qor {
 
 namespace {
+
+// What a reply with a sink keeps before the sink took it: enough for full speed, while a
+// body of any length costs the same memory.
+constexpr qint64 kSinkReadBuffer = 4 << 20;
 
 // Errors that stand for the HTTP status of a whole answer rather than a failed transfer.
 bool isStatusError(QNetworkReply::NetworkError error, int status) {
@@ -80,6 +85,8 @@ public:
             loop.exec(request_.wait == HttpWait::NoInput ? QEventLoop::ExcludeUserInputEvents
                                                          : QEventLoop::AllEvents);
         timer.stop();
+        if (request_.cancel && request_.cancel->isCancelled())
+            return fail(QStringLiteral("the transfer was stopped"));
         if (!sinkError_.isNull())
             return fail(sinkError_);
         if (timedOut_ && request_.timeoutEnd == HttpTimeoutEnd::EndsQuietly) {
@@ -165,7 +172,17 @@ Result<HttpResponse> HttpAccess::send(const HttpRequest& request) {
         break;
     }
     const std::unique_ptr<QNetworkReply> owned(reply);
-    return Transfer(request, *reply).run();
+    if (request.sink)
+        reply->setReadBufferSize(kSinkReadBuffer);
+    if (!request.cancel)
+        return Transfer(request, *reply).run();
+    if (!request.cancel->attach(reply)) {
+        reply->abort();
+        return fail(QStringLiteral("the transfer was stopped"));
+    }
+    Result<HttpResponse> result = Transfer(request, *reply).run();
+    request.cancel->detach();
+    return result;
 }
 
 } // namespace qor

@@ -2,6 +2,7 @@
 // runs its events.
 #include "net/http_access.h"
 
+#include "net/http_cancel.h"
 #include "qstring_printer.h"
 
 #include <QHash>
@@ -259,4 +260,47 @@ TEST(HttpAccess, OnlyTheThreadThatMadeItSendsThroughIt) {
     std::thread other([&] { error = http.send(get(QUrl("http://127.0.0.1:1/"))).error(); });
     other.join();
     EXPECT_TRUE(error.contains("only the thread that made it")) << error.toStdString();
+}
+
+TEST(HttpAccess, ACancelFromAnotherThreadEndsTheTransferAtOnce) {
+    int requests = 0;
+    RawServer server([&](const QByteArray& path, const QByteArray& head, const QByteArray& body) {
+        ++requests;
+        return documents(path, head, body);
+    });
+    HttpAccess http;
+    HttpCancel cancel;
+    std::thread canceller;
+    // Cancels from another thread once the first piece is in.
+    class CancellingSink final : public IHttpBodySink {
+    public:
+        explicit CancellingSink(std::function<void()> onPiece) : onPiece_(std::move(onPiece)) {}
+        QByteArray received;
+        Status begin(const HttpHead&) override { return {}; }
+        Status write(QByteArrayView piece) override {
+            received += piece;
+            onPiece_();
+            return {};
+        }
+
+    private:
+        std::function<void()> onPiece_;
+    } sink([&] {
+        if (!canceller.joinable())
+            canceller = std::thread([&] { cancel.cancel(); });
+    });
+    HttpRequest request = get(server.url("/stall"));
+    request.timeouts = {60000, 60000}; // only the cancel can end it soon
+    request.sink = &sink;
+    request.cancel = &cancel;
+    const Result<HttpResponse> stopped = http.send(request);
+    if (canceller.joinable())
+        canceller.join();
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(stopped.error(), "the transfer was stopped");
+    EXPECT_EQ(sink.received, "part-");
+
+    // A cancelled handle starts nothing.
+    EXPECT_EQ(http.send(request).error(), "the transfer was stopped");
+    EXPECT_EQ(requests, 1);
 }
