@@ -3,6 +3,7 @@
 #include "account_service.h"
 #include "dev_config.h"
 #include "ip_service.h"
+#include "package_service.h"
 #include "request_log.h"
 #include "router.h"
 
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
     Router router(server, log);
     addAccountService(router, *config);
     addIpService(router, *config);
+    if (const qor::Status added = addPackageService(router, *config); !added) {
+        std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
+        return 2;
+    }
     router.finish();
 
     const char* host = "127.0.0.1";
