@@ -5,6 +5,8 @@
 #include "net/http_cancel.h"
 #include "qstring_printer.h"
 
+#include <httplib.h>
+
 #include <QHash>
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -303,4 +305,33 @@ TEST(HttpAccess, ACancelFromAnotherThreadEndsTheTransferAtOnce) {
     // A cancelled handle starts nothing.
     EXPECT_EQ(http.send(request).error(), "the transfer was stopped");
     EXPECT_EQ(requests, 1);
+}
+
+TEST(HttpAccess, ABodyShorterThanItsLengthIsNoAnswer) {
+    // Half the body, then the connection closes; from another thread, so that the end of the
+    // connection may meet bytes the access point has not read yet: then Qt takes the answer
+    // for whole.
+    constexpr size_t kHalf = 2 << 20;
+    httplib::Server server;
+    server.Get("/short", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(2 * kHalf, "application/octet-stream",
+                                      [](size_t offset, size_t, httplib::DataSink& sink) {
+                                          const std::string chunk(64 * 1024, 'x');
+                                          return offset < kHalf &&
+                                                 sink.write(chunk.data(), chunk.size());
+                                      });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    HttpAccess http;
+    int accepted = 0;
+    for (int i = 0; i < 30; ++i) {
+        RecordingSink sink;
+        HttpRequest request = get(QUrl(QStringLiteral("http://127.0.0.1:%1/short").arg(port)));
+        request.sink = i % 2 ? &sink : nullptr;
+        accepted += http.send(request).ok();
+    }
+    server.stop();
+    serving.join();
+    EXPECT_EQ(accepted, 0);
 }
