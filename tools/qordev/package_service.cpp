@@ -45,8 +45,9 @@ struct Package {
     std::vector<Fault> faults;
 
     std::mutex mutex;
-    size_t requests = 0; // answered so far
+    size_t requests = 0; // answered so far, repeats of a cut one not counted
     int current = 0;     // the version served
+    std::optional<std::string> lastCut; // Range and If-Range of the last request, if cut
 };
 
 // One version of the content as it stands on disk now.
@@ -237,10 +238,20 @@ void answer(Package& package, const httplib::Request& request, httplib::Response
     Fault fault;
     int version = 0;
     {
+        // After a body cut off early, Qt's HTTP client may send the same request once more on
+        // its own, and drop the answer: such a repeat gets the same cut and takes no fault of
+        // the list.
+        const std::string range =
+            request.get_header_value("Range") + '\n' + request.get_header_value("If-Range");
         const std::lock_guard lock(package.mutex);
-        if (package.requests < package.faults.size())
-            fault = package.faults[package.requests];
-        ++package.requests;
+        if (range == package.lastCut) {
+            fault = package.faults[package.requests - 1];
+        } else {
+            if (package.requests < package.faults.size())
+                fault = package.faults[package.requests];
+            ++package.requests;
+        }
+        package.lastCut = fault.cutAt >= 0 ? std::optional(range) : std::nullopt;
         if (fault.version >= 0)
             package.current = fault.version;
         version = package.current;
