@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -45,8 +46,8 @@ struct Package {
     std::vector<Fault> faults;
 
     std::mutex mutex;
-    size_t requests = 0; // answered so far, repeats of a cut one not counted
-    int current = 0;     // the version served
+    size_t requests = 0;                // answered so far, repeats of a cut one not counted
+    int current = 0;                    // the version served
     std::optional<std::string> lastCut; // Range and If-Range of the last request, if cut
 };
 
@@ -201,7 +202,10 @@ public:
             fault_.stallAt = -1;
             sleepMs(fault_.stallMs);
         }
-        qint64 end = std::min(to_, at + kChunk);
+        // With a rate limit, pieces of a twentieth of a second each.
+        const qint64 chunk =
+            rateKib_ > 0 ? std::clamp<qint64>(rateKib_ * 1024 / 20, 1024, kChunk) : kChunk;
+        qint64 end = std::min(to_, at + chunk);
         if (fault_.cutAt >= 0)
             end = std::min(end, fault_.cutAt);
         if (fault_.stallAt > at)
