@@ -25,6 +25,11 @@ const Command kCommands[] = {
      "       CALL: login, sendsms, phonereg, phonelogin, identification",
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
+    {"check download",
+     "URL -o FILE\n"
+     "       continues a partial FILE as the launcher would; prints\n"
+     "       {bytes, md5, transfers, resumed, status, reason}",
+     checkDownload},
     {"form compile", "TEXT -o BIN", formCompile},
     {"form print", "BIN", formPrint},
     {"skin extract", "FILE.dat -o DIR", skinExtract},
