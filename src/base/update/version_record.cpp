@@ -17,13 +17,18 @@ Result<std::optional<TVersionRecord>> readVersionRecord(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
     // A record is one short line; anything longer is not one.
-    const QByteArray bytes = file.read(64 * 1024);
+    std::optional<TVersionRecord> record = parseVersionRecord(file.read(64 * 1024));
+    if (!record)
+        return fail(QStringLiteral("%1 holds no JSON object").arg(fileName));
+    return record;
+}
+
+std::optional<TVersionRecord> parseVersionRecord(QByteArrayView bytes) {
     const std::optional<QJsonObject> object = json::parseObject(fromAnsi(bytes));
     if (!object)
-        return fail(QStringLiteral("%1 holds no JSON object").arg(fileName));
-    return std::optional(TVersionRecord{json::text(*object, u"version"),
-                                        json::text(*object, u"FPathVersion"),
-                                        json::text(*object, u"cocospcver")});
+        return std::nullopt;
+    return TVersionRecord{json::text(*object, u"version"), json::text(*object, u"FPathVersion"),
+                          json::text(*object, u"cocospcver")};
 }
 
 Status writeVersionRecord(const QString& fileName, const TVersionRecord& record) {

@@ -18,6 +18,8 @@ struct TVersionRecord {
     QString cocospcver;   // Cocos client package
 };
 
+// The record's text as read from the file; nothing when it holds no JSON object.
+std::optional<TVersionRecord> parseVersionRecord(QByteArrayView bytes);
 // Nothing when the file is missing; a failure when it cannot be read or holds no JSON object
 // (the caller treats that as nothing installed, so that a damaged record heals itself).
 Result<std::optional<TVersionRecord>> readVersionRecord(const QString& fileName);
