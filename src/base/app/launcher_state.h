@@ -6,6 +6,8 @@
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
 #include "model/whitelist.h"
+#include "update/t_file_down_manager.h"
+#include "update/update_window_state.h"
 
 #include <QString>
 
@@ -42,6 +44,11 @@ public:
     QString ageTipsClickTips;
     // The addresses that may see servers in state 5 and enter servers in maintenance.
     Whitelist whitelist;
+
+    // The update window's worker, which may outlive its window, and the on-demand file
+    // registry the start button fills.
+    UpdateWindowState upgradeWindow;
+    TFileDownManager fileDownManager;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.

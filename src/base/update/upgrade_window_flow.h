@@ -5,6 +5,7 @@
 
 #include "update/resumable_transfer.h"
 #include "update/t_down_loads.h"
+#include "update/update_window_state.h"
 #include "update/upgrade_input.h"
 #include "update/upgrade_window.h"
 
@@ -13,14 +14,6 @@
 #include <memory>
 
 namespace qor {
-
-// The update window's part of the process: the worker of the last window. A window closed by
-// its close box leaves its worker running in the background; the next window, and the end of
-// the process, stop it and wait for it first.
-class UpdateWindowState {
-public:
-    std::unique_ptr<TDownLoads> worker;
-};
 
 struct UpgradeResult {
     bool running = false; // the worker goes on in the background: no outcome yet
