@@ -90,9 +90,13 @@ LinkFacts readLink(const fs::path& file) {
         IPersistFile* persist = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
             SUCCEEDED(persist->Load(file.wstring().c_str(), STGM_READ))) {
+            // The target through its item list: Wine keeps the path text only in the ANSI code
+            // page, the item list in full.
             wchar_t text[MAX_PATH];
-            if (SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH)))
+            PIDLIST_ABSOLUTE items = nullptr;
+            if (SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, text))
                 facts.path = win32::narrow(text);
+            CoTaskMemFree(items);
             if (SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH)))
                 facts.workingDirectory = win32::narrow(text);
             if (SUCCEEDED(link->GetDescription(text, MAX_PATH)))
@@ -208,7 +212,11 @@ TEST(Shortcut, ShellLinkOnTheDesktop) {
     const ScopedDesktop moved(desktop);
     ASSERT_EQ(u8path(desktopFolder()), desktop);
 
-    const std::string exe = "C:\\game dir\\" + kChineseTitle + "\\QorLogin.exe";
+    // The launcher copy in the game directory is there when its shortcut is made.
+    const fs::path game = temp.path() / u8path("game dir/" + kChineseTitle);
+    fs::create_directories(game);
+    std::ofstream(game / "QorLogin.exe") << "MZ";
+    const std::string exe = u8string((game / "QorLogin.exe").make_preferred());
     const ShortcutResult made = CreateShortCut(exe, kChineseTitle);
     ASSERT_EQ(made.kind, ShortcutResult::Kind::Created) << made.error;
     const fs::path file = desktop / u8path(kChineseTitle + ".lnk");
@@ -216,7 +224,7 @@ TEST(Shortcut, ShellLinkOnTheDesktop) {
     ASSERT_TRUE(fs::exists(file));
     const LinkFacts facts = readLink(file);
     EXPECT_EQ(facts.path, exe);
-    EXPECT_EQ(facts.workingDirectory, "C:\\game dir\\" + kChineseTitle);
+    EXPECT_EQ(facts.workingDirectory, u8string(fs::path(game).make_preferred()));
     EXPECT_EQ(facts.description, kChineseTitle);
     EXPECT_EQ(facts.icon, exe);
     EXPECT_EQ(facts.iconIndex, 0);
