@@ -3,6 +3,7 @@
 #include "account/request_text.h"
 #include "codec/env_container.h"
 #include "datfile/executable_structure.h"
+#include "device_identity.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,14 @@ void ClientEnvInputs::fromRecord(const ExecutableStructure& record) {
     sdkAppId = record.SdkAppId();
     sdkAppKey = record.SdkAppKey();
     sdkChannel = record.SdkChannel();
+}
+
+void ClientEnvInputs::readDevice(int width, int height) {
+    macAddress = QString::fromStdString(platform::TMacAdressInfo().MacAdrress());
+    cpuId = QString::fromStdString(platform::TCPUIDInfo().GetCPUIDstr());
+    systemVersion = QString::fromStdString(platform::TPCUserInfo().WindowsVertion());
+    screenWidth = width;
+    screenHeight = height;
 }
 
 QString envFilePath(const QString& gameDir, bool cocosClient) {

@@ -68,6 +68,9 @@ struct ClientEnvInputs {
     QString envKey;
 
     void fromRecord(const ExecutableStructure& record);
+    // Reads the device identity (adapter address, processor id, system version) now; the caller
+    // measures the primary screen.
+    void readDevice(int width, int height);
 };
 
 // The client's file: game directory + "QorVelto/env.json" or "QorCoCos/env.json".

@@ -25,8 +25,10 @@ public:
     UpdateList(TServerInfo& info, const UpdateAddresses& addresses, IStatusLine& status,
                QString launcherDir, QString updateKey);
 
-    // Raises nothing. With `bo` true only the header values are read; with it false the header
-    // is read again and new entries are appended. A failed request shows "热更列表访问失败..."
+    // Raises nothing. The start button calls it with a fresh UpdateListURL in the addresses, and
+    // only when that is not empty and the Cocos client mode is off. With `bo` true only the
+    // header values are read; with it false the header is read again and new entries are
+    // appended. A failed request shows "热更列表访问失败..."
     // in error style; no reply within the wait, an empty reply or a damaged list change nothing
     // further and show nothing.
     void DoUpdate(bool bo);

@@ -149,6 +149,13 @@ TEST(BuildClientEnv, ResolutionClientKindAndKey) {
     ASSERT_TRUE(json);
     EXPECT_EQ(QJsonDocument::fromJson(*json).object().value("resolution"), "1024x768");
     EXPECT_EQ(envFilePath(QStringLiteral("D:/game/"), false), "D:/game/QorVelto/env.json");
+
+    // The device facts of this PC.
+    in.readDevice(800, 600);
+    EXPECT_EQ(in.cpuId.size(), 32);
+    EXPECT_FALSE(in.systemVersion.trimmed().isEmpty());
+    EXPECT_EQ(in.screenWidth, 800);
+    EXPECT_EQ(in.screenHeight, 600);
 }
 
 // 11 and 12 bytes of text: three data words and the length word.
