@@ -4,6 +4,7 @@
 #include "net/web_address.h"
 #include "update/update_list_signature.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -61,17 +62,29 @@ UpdateListFetch fetchUpdateList(const QString& address, const QString& updateKey
     if (url.isEmpty())
         return failed(QStringLiteral("\"%1\" is not an http or https address").arg(address));
 
-    // The worker writes its result here before it ends; it is read only after the worker ended.
-    auto result = std::make_shared<UpdateListFetch>();
-    const std::unique_ptr<QThread> worker(QThread::create(
-        [result, url, address, updateKey] { *result = fetchHere(url, address, updateKey); }));
+    // The worker writes its result here, and when it was done, before it ends; both are read
+    // only after it ended.
+    struct Outcome {
+        UpdateListFetch fetched;
+        qint64 doneMs = 0;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QElapsedTimer clock;
+    clock.start();
+    const std::unique_ptr<QThread> worker(
+        QThread::create([outcome, clock, url, address, updateKey] {
+            outcome->fetched = fetchHere(url, address, updateKey);
+            outcome->doneMs = clock.elapsed();
+        }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec(QEventLoop::AllEvents);
-    if (worker->isFinished())
-        return *result;
+    // An event handled during the wait may have held this loop past its end: what came after
+    // the wait counts as late.
+    if (worker->isFinished() && outcome->doneMs <= waitMs)
+        return outcome->fetched;
     // Too late: ending the worker's event loop aborts its transfer; its result is never read.
     worker->quit();
     worker->wait();

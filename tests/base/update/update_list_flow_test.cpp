@@ -128,6 +128,21 @@ TEST(DoUpdate, ALateListIsIgnored) {
     EXPECT_EQ(patient.info.FFirstVer, "late");
 }
 
+// A window event that runs on past the end of the wait (a modal box, say) does not let a list
+// that came after the wait through.
+TEST(DoUpdate, AListThatComesWhileAnEventHoldsTheWaitIsLate) {
+    QordevRunner qordev({{"update", QJsonObject{{"delay_ms", 600}, {"list", list("late")}}}});
+    Launcher launcher(qordev.url("/update/list.json"));
+    launcher.flow.setWaitMs(300);
+    QTimer::singleShot(50, [] {
+        QEventLoop modal;
+        QTimer::singleShot(1500, &modal, &QEventLoop::quit);
+        modal.exec();
+    });
+    launcher.flow.DoUpdate(false);
+    EXPECT_EQ(launcher.info.FFirstVer, "");
+}
+
 TEST(DoUpdate, ASignedListIsTakenOnlyWithItsSignature) {
     const QString key = newUpdateSigningKey();
     const QString publicKey = *updatePublicKey(key);
