@@ -126,6 +126,9 @@ TEST(QorpackCheckUpdate, FailuresAndSignedLists) {
     const ToolRun keygen = qorpack({"update", "keygen", "-o", dir.filePath("signing.key")});
     ASSERT_EQ(keygen.exitCode, 0) << keygen.err.toStdString();
     const QString publicKey = QString::fromLatin1(keygen.out.trimmed());
+    EXPECT_EQ(QFile::permissions(dir.filePath("signing.key")) & 0x0077, 0) << "owner only";
+    EXPECT_EQ(qorpack({"update", "keygen", "-o", dir.filePath("signing.key")}).exitCode, 1)
+        << "an existing key stays";
     const QString signingKey = QString::fromLatin1(readAll(dir.filePath("signing.key")).trimmed());
     for (const char* signature : {"good", "none"}) {
         QordevRunner qordev({{"update", QJsonObject{{"list", QJsonObject{{"FirstVer", "9"}}},

@@ -5,6 +5,8 @@
 
 #include "update/update_list_signature.h"
 
+#include <QFile>
+
 #include <cstdio>
 
 namespace qor::pack {
@@ -13,8 +15,14 @@ int updateKeygen(const CommandLine& line) {
     if (line.args.size() != 2 || line.args[0] != u"-o")
         return line.usageError(QStringLiteral("update keygen takes -o KEYFILE"));
     const QString key = newUpdateSigningKey();
-    if (const Status written = writeFile(line.args[1], key.toLatin1() + '\n'); !written)
-        return exitWith(kFailed, written.error());
+    // Readable by its owner only, and never over an existing key.
+    QFile file(line.args[1]);
+    const QByteArray text = key.toLatin1() + '\n';
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFile::ReadOwner | QFile::WriteOwner) ||
+        file.write(text) != text.size() || !file.flush())
+        return exitWith(
+            kFailed, QStringLiteral("cannot write %1: %2").arg(line.args[1], file.errorString()));
     // The public half, for the extension block's update_key.
     std::printf("%s\n", qPrintable(*updatePublicKey(key)));
     return kOk;
