@@ -6,6 +6,7 @@
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
 #include "model/whitelist.h"
+#include "update/update_addresses.h"
 
 #include <QString>
 
@@ -42,6 +43,7 @@ public:
     QString ageTipsClickTips;
     // The addresses that may see servers in state 5 and enter servers in maintenance.
     Whitelist whitelist;
+    UpdateAddresses updateAddresses;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.
