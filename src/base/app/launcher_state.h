@@ -7,6 +7,7 @@
 #include "datfile/executable_structure.h"
 #include "model/whitelist.h"
 #include "update/t_file_down_manager.h"
+#include "update/update_addresses.h"
 #include "update/update_window_state.h"
 
 #include <QString>
@@ -44,6 +45,7 @@ public:
     QString ageTipsClickTips;
     // The addresses that may see servers in state 5 and enter servers in maintenance.
     Whitelist whitelist;
+    UpdateAddresses updateAddresses;
 
     // The update window's worker, which may outlive its window, and the on-demand file
     // registry the start button fills.

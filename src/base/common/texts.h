@@ -18,6 +18,13 @@ inline constexpr QStringView kStateSmooth = u"-畅通";
 inline constexpr QStringView kStateFull = u"-爆满";
 inline constexpr QStringView kStateMaintenance = u"-维护";
 
+// Update list, client version check, required files.
+inline constexpr QStringView kUpdateListFailed = u"热更列表访问失败...";
+inline constexpr QStringView kClientVersionFailed = u"当前版本存在资源！";
+inline constexpr QStringView kClientVersionCaption = u"异常code1";
+inline constexpr QStringView kReleasingRequiredFiles = u"开始释放必备文件...";
+inline constexpr QStringView kRequiredFilesReleased = u"释放必备文件完成...";
+
 // The update window: caption, labels, button, and the status texts of its steps (%1 the
 // package's file name, %2 and %3 done and total).
 inline constexpr QStringView kUpgradeCaption = u"自动更新";

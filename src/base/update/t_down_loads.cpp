@@ -1,6 +1,7 @@
 #include "update/t_down_loads.h"
 
 #include "common/texts.h"
+#include "launch/client_env.h"
 #include "net/http_access.h"
 #include "update/download_log.h"
 #include "update/version_record.h"
@@ -169,11 +170,10 @@ Status TDownLoads::FinishUpgrade() {
     outcome_ = needed_ == Package::None ? UpgradeOutcome::NothingNeeded
                : installed              ? UpgradeOutcome::Installed
                                         : UpgradeOutcome::NotInstalled;
-    const QString envFile = input_.gameDir + QStringLiteral("env.json");
-    if (QFile::exists(envFile) && input_.writeShortEnv) {
-        if (const Status written = input_.writeShortEnv(envFile); !written)
-            return fail(QStringLiteral("cannot rewrite %1: %2").arg(envFile, written.error()));
-    }
+    if (const Status written =
+            rewriteUpdateWindowEnv(input_.gameDir, input_.appid, input_.promoter, input_.envKey);
+        !written)
+        return written;
     if (outcome_ == UpgradeOutcome::NotInstalled) {
         qCWarning(lcDownload, "nothing installed (%s); the version record stays as it was",
                   qUtf8Printable(reason_));

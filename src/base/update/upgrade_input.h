@@ -2,15 +2,12 @@
 // when the window opens; the worker thread reads only this copy.
 #pragma once
 
-#include "common/result.h"
-
 #include <QString>
-
-#include <functional>
 
 namespace qor {
 
 class TServerInfo;
+struct UpdateAddresses;
 
 struct UpgradeInput {
     QString gameDir;        // the game directory, ending with a separator
@@ -25,12 +22,15 @@ struct UpgradeInput {
     QString cocosVersion;    // the Cocos client version
     QString cocosPackageUrl; // the Cocos client package address
 
-    // Rewrites an existing "env.json" of the game directory with the update window's short
-    // object (appid, promoteid, oper_mode 1). Runs on the worker thread; unset: left alone.
-    std::function<Status(const QString& envFile)> writeShortEnv;
+    // An "env.json" in the game directory is rewritten with the update window's shorter
+    // object: the record's appid and Promoter, under the extension block's env_key.
+    qint32 appid = 0;
+    qint32 promoter = 0;
+    QString envKey;
 
-    // The list and edition values of the server information.
-    static UpgradeInput fromServerInfo(const TServerInfo& info);
+    // The list and edition values of the server information, and the Cocos client package
+    // address the client version check keeps.
+    static UpgradeInput fromModel(const TServerInfo& info, const UpdateAddresses& addresses);
 };
 
 } // namespace qor

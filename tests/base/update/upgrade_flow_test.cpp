@@ -1,5 +1,6 @@
 // The update window's rules with a fake window, against packages from qordev: which package a
 // run fetches, what it records, stopping and closing.
+#include "codec/env_container.h"
 #include "package_fixture.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
@@ -9,14 +10,16 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace qor;
 using namespace qor::test;
@@ -319,35 +322,44 @@ TEST_F(UpgradeFlow, TheCloseBoxIsRefusedWhileTheRecordIsWritten) {
     QordevRunner dev(packages());
     put(kExe, "client");
     put("env.json", "old");
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    std::atomic<bool> inFinish{false};
-    int rewrites = 0;
-    UpgradeInput in = input(dev);
-    in.writeShortEnv = [&](const QString& envFile) -> Status {
-        ++rewrites;
-        EXPECT_EQ(envFile, game("env.json"));
-        inFinish = true;
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return release; });
-        return {};
+    // The record is a pipe: step 3 waits on it until the test has tried the close box.
+    const QString recordPath = game(kVersionRecordName.toString());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(recordPath).constData(), 0600), 0);
+    std::thread writer;
+    const auto release = [&] {
+        if (!writer.joinable())
+            writer = std::thread([&] {
+                QFile pipe(recordPath);
+                if (pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                    pipe.write(R"({"version":"9"})");
+            });
     };
-    windows_.onStatus = [&](FakeWindow& window, const QString&) {
-        if (!inFinish || !window.closeAnswers.isEmpty())
+    windows_.onStatus = [&](FakeWindow& window, const QString& status) {
+        if (status != QStringLiteral("更新完成...") || !window.closeAnswers.isEmpty())
             return;
         window.closeWindow(); // the close box
-        const std::lock_guard lock(mutex);
-        release = true;
-        released.notify_all();
+        release();
     };
+    QTimer::singleShot(30000, release); // never wait for ever
+    UpgradeInput in = input(dev);
+    in.appid = 1234;
+    in.promoter = 56;
+    in.envKey = QStringLiteral("Km7Wq2Rd9X");
     const UpgradeResult result = run(in);
+    writer.join();
     const FakeWindow& window = *windows_.last;
     ASSERT_GE(window.closeAnswers.size(), 2);
     EXPECT_FALSE(window.closeAnswers.first()); // refused in step 3
     EXPECT_TRUE(window.closeAnswers.last());   // the timer's own close
     EXPECT_EQ(result.outcome, UpgradeOutcome::NothingNeeded);
-    EXPECT_EQ(rewrites, 1);
+    EXPECT_EQ(recorded()->version, "9");
+    const QJsonObject env =
+        QJsonDocument::fromJson(
+            decodeEnvFile(readBytes(game("env.json")), "Km7Wq2Rd9X").valueOr({}))
+            .object();
+    EXPECT_EQ(env.value("appid").toInt(), 1234);
+    EXPECT_EQ(env.value("promoteid").toInt(), 56);
+    EXPECT_EQ(env.value("oper_mode").toInt(), 1);
 }
 
 TEST_F(UpgradeFlow, AWindowClosedDuringTheDownloadHearsNothingMore) {
