@@ -71,8 +71,8 @@ QPainterPath ridge(const QRectF& area, qreal base, qreal amplitude, int peaks, q
     for (int i = 0; i <= peaks * 2; ++i) {
         const bool peak = i % 2 == 1;
         const qreal x = area.left() - 2 + i * step + (next() - 0.5) * step * 0.6;
-        const qreal y = area.top() + base - (peak ? amplitude * (0.55 + 0.45 * next())
-                                                  : amplitude * 0.25 * next());
+        const qreal y = area.top() + base -
+                        (peak ? amplitude * (0.55 + 0.45 * next()) : amplitude * 0.25 * next());
         path.lineTo(x, y);
     }
     path.lineTo(area.right() + 2, area.bottom() + 2);
@@ -116,8 +116,8 @@ void drawBanner(QPainter& p) {
 
     // Stars high up.
     p.setBrush(QColor(255, 255, 255, 150));
-    const QPointF stars[] = {{60, 22}, {140, 40}, {230, 18}, {300, 52}, {380, 26}, {520, 36},
-                             {560, 70}, {470, 60}, {90, 70}, {340, 80}};
+    const QPointF stars[] = {{60, 22},  {140, 40}, {230, 18}, {300, 52}, {380, 26},
+                             {520, 36}, {560, 70}, {470, 60}, {90, 70},  {340, 80}};
     for (const QPointF& star : stars)
         p.drawEllipse(kBanner.topLeft() + star, 1.1, 1.1);
 
@@ -190,8 +190,8 @@ void drawBanner(QPainter& p) {
     // A soft glow: wide faint strokes under the letters.
     p.setBrush(Qt::NoBrush);
     for (int blur = 6; blur >= 1; --blur) {
-        p.setPen(QPen(QColor(255, 190, 90, 14), blur * 2, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+        p.setPen(
+            QPen(QColor(255, 190, 90, 14), blur * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(title);
     }
     p.setPen(Qt::NoPen);
@@ -334,8 +334,8 @@ QImage startButton(State state) {
         text = QColor(0xC9, 0xBC, 0xA0);
         break;
     }
-    p.setPen(QPen(state == State::Disabled ? QColor(255, 236, 200, 40) : QColor(0x9A, 0x55, 0x0C),
-                  1));
+    p.setPen(
+        QPen(state == State::Disabled ? QColor(255, 236, 200, 40) : QColor(0x9A, 0x55, 0x0C), 1));
     p.setBrush(fill);
     p.drawRoundedRect(face, 10, 10);
     if (state != State::Disabled) {
@@ -503,10 +503,9 @@ int main(int argc, char** argv) {
         ok = ok && saveStates(dir, link.name, 4, [&link](State s) {
                  return linkButton({64, 20}, link.text, 12, s, false);
              });
-    for (const Named& nav : {Named{"home", QStringLiteral("官方网站")},
-                             Named{"pay", QStringLiteral("充值中心")},
-                             Named{"contact", QStringLiteral("联系客服")},
-                             Named{"forum", QStringLiteral("游戏论坛")}})
+    for (const Named& nav :
+         {Named{"home", QStringLiteral("官方网站")}, Named{"pay", QStringLiteral("充值中心")},
+          Named{"contact", QStringLiteral("联系客服")}, Named{"forum", QStringLiteral("游戏论坛")}})
         ok = ok && saveStates(dir, nav.name, 3, [&nav](State s) {
                  return linkButton({80, 34}, nav.text, 14, s, true);
              });
@@ -515,11 +514,12 @@ int main(int argc, char** argv) {
         ok = ok && saveStates(dir, soft.name, 4, [&soft](State s) {
                  return softButton({128, 32}, soft.text, s);
              });
-    for (const auto& [name, icon] : {std::pair{"close", Icon::Close},
-                                     std::pair{"minimize", Icon::Minimize},
-                                     std::pair{"settings", Icon::Settings}}) {
-        ok = ok && save(cornerButton(icon, false), dir, QLatin1StringView(name)) &&
-             save(cornerButton(icon, true), dir, QString::fromLatin1(name) + QStringLiteral("-hot"));
+    for (const auto& [name, icon] :
+         {std::pair{"close", Icon::Close}, std::pair{"minimize", Icon::Minimize},
+          std::pair{"settings", Icon::Settings}}) {
+        ok =
+            ok && save(cornerButton(icon, false), dir, QLatin1StringView(name)) &&
+            save(cornerButton(icon, true), dir, QString::fromLatin1(name) + QStringLiteral("-hot"));
     }
     return ok ? 0 : 1;
 }

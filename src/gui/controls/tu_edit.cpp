@@ -16,6 +16,8 @@ namespace {
 
 constexpr QColor kFrameColor(0x7F, 0x9D, 0xB9);
 constexpr QColor kFocusFrameColor(0x3C, 0x8C, 0xE7);
+// The edit's frame: its text and help text keep this far from the edge.
+constexpr int kBorder = 2;
 
 // The password character is "*" whatever the style would choose.
 class StarPasswordStyle : public QProxyStyle {
@@ -59,7 +61,8 @@ bool TuEdit::showsHelpText() const {
 
 void TuEdit::SetCenter() {
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setTextMargins(4, 0, 4, 0);
+    // The typed text starts where the help text does.
+    setTextMargins(kBorder + 3, 0, kBorder + 3, 0);
 }
 
 bool TuEdit::setSkinProperty(const QString& name, const FormValue& value) {
