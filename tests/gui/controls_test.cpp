@@ -220,6 +220,7 @@ TEST(TuCombobox, StartsWithTheAccountHintInTheHintColour) {
     TuCombobox accounts;
     EXPECT_EQ(accounts.currentText(), texts::kAccountHint.toString());
     EXPECT_EQ(accounts.lineEdit()->palette().color(QPalette::Text), QColor(0xD0, 0xCC, 0xC2));
+    EXPECT_EQ(accounts.palette().color(QPalette::Text), QColor(0xD0, 0xCC, 0xC2));
     TuResolutionCombobox resolutions;
     QImage arrow(4, 4, QImage::Format_ARGB32_Premultiplied);
     resolutions.SetButtonPicture(arrow);

@@ -136,9 +136,10 @@ TuXnCombobox::TuXnCombobox(QWidget* parent) : TuComboboxBase(parent, false) {}
 TuCombobox::TuCombobox(QWidget* parent) : TuComboboxBase(parent, true) {
     lineEdit()->setTextMargins(2, 0, kButtonWidth, 0);
     setEditText(texts::kAccountHint.toString());
-    QPalette palette = lineEdit()->palette();
+    // The font colour of the initial text; a skin's font colour replaces it.
+    QPalette palette = this->palette();
     palette.setColor(QPalette::Text, kAccountHintColor);
-    lineEdit()->setPalette(palette);
+    setPalette(palette);
 }
 
 bool TuCombobox::setSkinProperty(const QString& name, const FormValue& value) {

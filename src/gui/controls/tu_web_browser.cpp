@@ -91,20 +91,26 @@ void TuWebBrowser::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor(255, 255, 255, 60), 1));
     painter.setBrush(QColor(10, 16, 32, 150));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    if (current_.isEmpty())
+    const QUrl shown = linkUrl();
+    if (shown.isEmpty())
         return;
     QFont font = this->font();
     font.setPixelSize(12);
     painter.setFont(font);
     const QRect inner = rect().adjusted(10, 6, -10, -6);
+    const int line = painter.fontMetrics().height();
+    const bool twoLines = inner.height() >= 3 * line;
+    QRect first = inner;
+    if (twoLines)
+        first = QRect(inner.left(), inner.center().y() - line - 2, inner.width(), line);
     painter.setPen(QColor(0x9F, 0xC6, 0xFF));
-    const QString address = painter.fontMetrics().elidedText(current_.toDisplayString(),
-                                                             Qt::ElideMiddle, inner.width());
-    painter.drawText(inner, Qt::AlignHCenter | Qt::AlignVCenter, address);
-    if (inner.height() < 3 * painter.fontMetrics().height())
+    painter.drawText(
+        first, Qt::AlignHCenter | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(shown.toDisplayString(), Qt::ElideMiddle, inner.width()));
+    if (!twoLines)
         return;
     painter.setPen(QColor(255, 255, 255, 150));
-    painter.drawText(inner.adjusted(0, painter.fontMetrics().height() * 2, 0, 0),
+    painter.drawText(QRect(inner.left(), inner.center().y() + 2, inner.width(), line),
                      Qt::AlignHCenter | Qt::AlignVCenter, texts::kWebPageLink.toString());
 }
 
@@ -112,8 +118,13 @@ void TuWebBrowser::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     if (engineView_ || event->button() != Qt::LeftButton || !rect().contains(event->pos()))
         return;
-    if (isWebUrl(current_))
-        QDesktopServices::openUrl(current_);
+    if (const QUrl url = linkUrl(); isWebUrl(url))
+        QDesktopServices::openUrl(url);
+}
+
+QUrl TuWebBrowser::linkUrl() const {
+    // Until the window navigates it, the link names the page of the skin.
+    return current_.isEmpty() ? webUrl(FOpenUrl) : current_;
 }
 
 } // namespace qor

@@ -39,6 +39,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QUrl linkUrl() const;
+
     QString FOpenUrl;
     QUrl current_;
     bool silent_ = false;

@@ -22,11 +22,12 @@ namespace {
 // The account drop-down's hint colour.
 constexpr QColor kHintColor(208, 204, 194);
 
+// The font colour of the drop-down.
 void setLook(TuCombobox& box, IAccountView::TextLook look) {
-    QPalette palette = box.lineEdit()->palette();
+    QPalette palette = box.palette();
     palette.setColor(QPalette::Text,
                      look == IAccountView::TextLook::Hint ? kHintColor : QColor(Qt::black));
-    box.lineEdit()->setPalette(palette);
+    box.setPalette(palette);
 }
 
 void replaceItems(QComboBox& box, const QStringList& items, int selected) {

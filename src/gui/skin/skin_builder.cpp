@@ -154,8 +154,10 @@ private:
             widget.resize(bounds.size());
         else
             widget.setGeometry(bounds);
-        if (fontSet) {
+        if (fontSet)
             widget.setFont(font.font);
+        if (font.colorSet) {
+            // The font colour, whichever role the control draws its text in.
             QPalette palette = widget.palette();
             for (QPalette::ColorRole role :
                  {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})

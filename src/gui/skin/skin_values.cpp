@@ -144,8 +144,10 @@ bool FontSpec::apply(QStringView member, const FormValue& value) {
         return true;
     }
     if (member.compare(u"Color", Qt::CaseInsensitive) == 0) {
-        if (const std::optional<QColor> c = colorValue(value))
+        if (const std::optional<QColor> c = colorValue(value)) {
             color = *c;
+            colorSet = true;
+        }
         return true;
     }
     // Character set, pitch, orientation and quality change nothing here.

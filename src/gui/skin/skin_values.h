@@ -24,6 +24,7 @@ QColor bgrColor(quint32 bgr);
 struct FontSpec {
     QFont font;
     QColor color;
+    bool colorSet = false; // a "Color" member was applied
     // Applies one member of a font object ("Name", "Height", "Size", "Style", "Color"); false
     // for a member it does not know or a value it cannot take.
     bool apply(QStringView member, const FormValue& value);
