@@ -157,8 +157,9 @@ namespace {
 // A .dat built by qorpack from a description in the repository.
 QString builtDat(const ProcessSandbox& sandbox, const QString& spec, const QString& name) {
     const QString dat = sandbox.path(name);
-    const ToolRun build = runTool(QStringLiteral(QORPACK_PATH),
-                                  {"dat", "build", QStringLiteral(QOR_SOURCE_DIR "/") + spec, "-o", dat});
+    const ToolRun build =
+        runTool(QStringLiteral(QORPACK_PATH),
+                {"dat", "build", QStringLiteral(QOR_SOURCE_DIR "/") + spec, "-o", dat});
     EXPECT_EQ(build.exitCode, 0) << build.err.toStdString();
     return dat;
 }

@@ -106,11 +106,12 @@ bool TuForm::setSkinProperty(const QString& name, const FormValue& value) {
         return true;
     }
     if (name == u"ClientWidth" && value.isInteger()) {
-        resize(static_cast<int>(std::clamp<qint64>(value.toInteger(), 0, 16384)), height());
+        resize(static_cast<int>(std::clamp<qint64>(value.toInteger(), 0, kMaxFormExtent)),
+               height());
         return true;
     }
     if (name == u"ClientHeight" && value.isInteger()) {
-        resize(width(), static_cast<int>(std::clamp<qint64>(value.toInteger(), 0, 16384)));
+        resize(width(), static_cast<int>(std::clamp<qint64>(value.toInteger(), 0, kMaxFormExtent)));
         return true;
     }
     if (name == u"Caption") {

@@ -16,6 +16,10 @@ namespace qor {
 
 class IDialogs;
 
+// Far above any real launcher window; a hostile skin cannot make the window (and every picture
+// of it) take gigabytes.
+inline constexpr int kMaxFormExtent = 4096;
+
 // One file a skin carries the facts of; read, then not used.
 struct TEmbeddedFileItem {
     QString Path;

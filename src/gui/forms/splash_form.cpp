@@ -51,7 +51,7 @@ void TSplashForm_Login_Qorvan::UpdateForm() {
         return;
     if (!layered_)
         becomeLayered();
-    composed_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    composed_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     composed_.fill(Qt::transparent);
     {
         QPainter painter(&composed_);

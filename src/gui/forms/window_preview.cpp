@@ -8,7 +8,7 @@
 namespace qor {
 
 QImage composeLauncherWindow(TSplashForm_Login_Qorvan& splash, TMainForm& main) {
-    QImage picture(main.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(main.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     const QPoint splashAt = splash.pos() - main.pos();

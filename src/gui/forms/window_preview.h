@@ -8,8 +8,8 @@ namespace qor {
 class TMainForm;
 class TSplashForm_Login_Qorvan;
 
-// Renders both windows offscreen into one picture of the main window's size, transparent where
-// neither paints.
+// Renders both windows offscreen into one picture of the main window's size (at least one
+// pixel), transparent where neither paints.
 QImage composeLauncherWindow(TSplashForm_Login_Qorvan& splash, TMainForm& main);
 
 } // namespace qor

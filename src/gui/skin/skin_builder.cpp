@@ -151,7 +151,8 @@ private:
                 bounds.setSize(widget.size());
         }
         if (isRoot)
-            widget.resize(bounds.size());
+            widget.resize(std::min(bounds.width(), kMaxFormExtent),
+                          std::min(bounds.height(), kMaxFormExtent));
         else
             widget.setGeometry(bounds);
         if (fontSet)
