@@ -1,5 +1,6 @@
 // The launcher controls on their own: the registry, and the behaviours that matter.
 #include "common/texts.h"
+#include "controls/form_window.h"
 #include "controls/tu_combobox.h"
 #include "controls/tu_custom_form.h"
 #include "controls/tu_edit.h"
@@ -314,4 +315,16 @@ TEST(TuImage, AGifAnimatesAfterLoading) {
     TuImage none; // bytes that are no picture
     none.setSkinProperty("Picture.Data", FormValue::binary("nothing"));
     EXPECT_FALSE(none.Picture());
+}
+
+TEST(WindowShape, IsWhereThePictureIsNotFullyTransparent) {
+    QImage picture(100, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 50; ++x)
+            picture.setPixelColor(x, y, QColor(255, 0, 0, x == 10 ? 1 : 200));
+    const QRegion shape = opaqueRegion(picture);
+    EXPECT_EQ(shape.boundingRect(), QRect(10, 10, 40, 20));
+    EXPECT_TRUE(shape.contains(QPoint(10, 10))); // barely visible still counts
+    EXPECT_FALSE(shape.contains(QPoint(60, 40)));
 }

@@ -12,6 +12,7 @@
 #include "controls/tu_switch.h"
 #include "controls/tu_tree_view.h"
 #include "controls/tu_web_browser.h"
+#include "forms/window_preview.h"
 
 #include "qstring_printer.h"
 #include "window_fixture.h"
@@ -406,4 +407,20 @@ TEST(SplashWindow, FollowsAndCarriesTheMainWindow) {
     ASSERT_EQ(w.splash->Timer()->interval(), 1000);
     ended = true;
     EXPECT_TRUE(QTest::qWaitFor([&w] { return w.splash->isVisible(); }, 5000));
+}
+
+TEST(SplashWindow, ItsPictureShowsUnderTheControlsOfAKeyedWindow) {
+    const QMap<QString, QByteArray> files{{"bg.png", pngOf({400, 300}, QColor(0, 0, 255))}};
+    Windows w = Windows::fromText(
+        skinWith(object("Background", "TuImage", "    Picture.Data = @'bg.png'\n") +
+                 object("Label", "TuLable",
+                        "    Left = 10\n    Top = 10\n    Width = 50\n    Height = 20\n")),
+        files);
+    // Drawn by the main window itself where a control lies, whatever the window system does
+    // with translucent windows; nowhere else.
+    const QImage main = w.form->grab().toImage();
+    EXPECT_EQ(main.pixelColor(30, 20), QColor(0, 0, 255));
+    EXPECT_EQ(main.pixelColor(200, 200).alpha(), 0);
+    const QImage both = composeLauncherWindow(*w.splash, *w.form);
+    EXPECT_EQ(both.pixelColor(200, 200), QColor(0, 0, 255));
 }

@@ -1,6 +1,8 @@
 #include "controls/form_window.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -43,6 +45,13 @@ private:
 bool windowShapesSupported() {
     const QString name = QGuiApplication::platformName();
     return name != u"offscreen" && name != u"minimal";
+}
+
+QRegion opaqueRegion(const QImage& picture) {
+    // The mask's set pixels are the ones that do not match: every pixel that is not 0, the one
+    // value of a fully transparent premultiplied pixel.
+    const QImage premultiplied = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return QRegion(QBitmap::fromImage(premultiplied.createMaskFromColor(0, Qt::MaskInColor)));
 }
 
 void dragWindow(QWidget* window, QWidget* control, const QMouseEvent* press) {

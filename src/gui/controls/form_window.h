@@ -2,7 +2,9 @@
 // controls: the window follows the mouse until the button is released.
 #pragma once
 
+class QImage;
 class QMouseEvent;
+class QRegion;
 class QWidget;
 
 namespace qor {
@@ -14,5 +16,7 @@ void dragWindow(QWidget* window, QWidget* control, const QMouseEvent* press);
 
 // The window system can give a window a shape (the offscreen platform cannot).
 bool windowShapesSupported();
+// Where a picture is not fully transparent.
+QRegion opaqueRegion(const QImage& picture);
 
 } // namespace qor

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -120,6 +121,14 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
 
 void TMainForm::paintEvent(QPaintEvent* event) {
     TuForm::paintEvent(event);
+    // Under the controls the keyed surface shows the splash window's picture itself, so that
+    // what the controls leave transparent looks the same whether or not the window system
+    // composes translucent windows.
+    if (keyedSurface() && splash_ && splash_->isLayered()) {
+        QPainter painter(this);
+        painter.setClipRegion(controlsRegion() & event->region());
+        painter.drawImage(splash_->pos() - pos(), splash_->composedImage());
+    }
     if (!painted_) {
         painted_ = true;
         qCInfo(lcWindow) << "main window painted";
@@ -142,8 +151,10 @@ void TMainForm::followedBySplash() {
         return;
     const bool resized = splash_->size() != size();
     splash_->setGeometry(geometry());
-    if (resized)
+    if (resized) {
         splash_->UpdateForm();
+        update();
+    }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -170,6 +181,14 @@ void TMainForm::scheduleShapeUpdate() {
     });
 }
 
+QRegion TMainForm::controlsRegion() const {
+    QRegion region;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(this))
+            region += child->geometry();
+    return region;
+}
+
 void TMainForm::updateShape() {
     if (!windowShapesSupported())
         return;
@@ -178,10 +197,7 @@ void TMainForm::updateShape() {
         return;
     }
     // The keyed-out surface is neither drawn nor hit: only the visible controls are.
-    QRegion shape;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisibleTo(this))
-            shape += child->geometry();
+    QRegion shape = controlsRegion();
     if (shape.isEmpty())
         shape = QRect(0, 0, 1, 1); // an empty mask would mean no mask at all
     setMask(shape);

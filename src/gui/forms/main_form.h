@@ -122,6 +122,8 @@ private:
     void bindIndependent(QWidget* control, TuClientApp* application);
     // The region that takes the mouse and is drawn: everything but the keyed-out surface.
     void updateShape();
+    // Where the visible controls are.
+    QRegion controlsRegion() const;
     void scheduleShapeUpdate();
     void followedBySplash();
     template <typename Control>

@@ -5,7 +5,6 @@
 #include "forms/design_look.h"
 #include "forms/main_form.h"
 
-#include <QBitmap>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,8 +67,7 @@ void TSplashForm_Login_Qorvan::UpdateForm() {
         update();
         return;
     }
-    QRegion shape(
-        QBitmap::fromImage(composed_.createMaskFromColor(qRgba(0, 0, 0, 0), Qt::MaskOutColor)));
+    const QRegion shape = opaqueRegion(composed_);
     setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
     update();
 }
