@@ -7,6 +7,7 @@
 #include "datfile/executable_structure.h"
 #include "model/whitelist.h"
 #include "settings/game_settings.h"
+#include "update/update_addresses.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,7 @@ public:
     QString ageTipsClickTips;
     // The addresses that may see servers in state 5 and enter servers in maintenance.
     Whitelist whitelist;
+    UpdateAddresses updateAddresses;
 
     // The player's choices (settings file, main window).
     GameSettings settings;

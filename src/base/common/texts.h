@@ -18,6 +18,13 @@ inline constexpr QStringView kStateSmooth = u"-畅通";
 inline constexpr QStringView kStateFull = u"-爆满";
 inline constexpr QStringView kStateMaintenance = u"-维护";
 
+// Update list, client version check, required files.
+inline constexpr QStringView kUpdateListFailed = u"热更列表访问失败...";
+inline constexpr QStringView kClientVersionFailed = u"当前版本存在资源！";
+inline constexpr QStringView kClientVersionCaption = u"异常code1";
+inline constexpr QStringView kReleasingRequiredFiles = u"开始释放必备文件...";
+inline constexpr QStringView kRequiredFilesReleased = u"释放必备文件完成...";
+
 // The main window and its controls.
 inline constexpr QStringView kConfirmClose = u"关闭登陆器的同时客户端也将会被关闭，确定关闭吗？";
 inline constexpr QStringView kSkinLoadFailed = u"写入皮肤出现异常";
