@@ -6,9 +6,11 @@
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
 #include "model/whitelist.h"
+#include "settings/game_settings.h"
 #include "update/update_addresses.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -44,6 +46,16 @@ public:
     // The addresses that may see servers in state 5 and enter servers in maintenance.
     Whitelist whitelist;
     UpdateAddresses updateAddresses;
+
+    // The player's choices (settings file, main window).
+    GameSettings settings;
+    // The client to start is the Cocos client.
+    bool cocosClientMode = false;
+    // The server link's client choice made with the client switch: 3 the Cocos client, 4 the
+    // Velto client, 0 when the switch was never touched.
+    qint32 SrvCoCosPc = 0;
+    // The game clients started, as process handles in decimal.
+    QStringList runningClients;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.
