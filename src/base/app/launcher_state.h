@@ -6,11 +6,13 @@
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
 #include "model/whitelist.h"
+#include "settings/game_settings.h"
 #include "update/t_file_down_manager.h"
 #include "update/update_addresses.h"
 #include "update/update_window_state.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -47,6 +49,15 @@ public:
     Whitelist whitelist;
     UpdateAddresses updateAddresses;
 
+    // The player's choices (settings file, main window).
+    GameSettings settings;
+    // The client to start is the Cocos client.
+    bool cocosClientMode = false;
+    // The server link's client choice made with the client switch: 3 the Cocos client, 4 the
+    // Velto client, 0 when the switch was never touched.
+    qint32 SrvCoCosPc = 0;
+    // The game clients started, as process handles in decimal.
+    QStringList runningClients;
     // The update window's worker, which may outlive its window, and the on-demand file
     // registry the start button fills.
     UpdateWindowState upgradeWindow;

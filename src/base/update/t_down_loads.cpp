@@ -97,6 +97,9 @@ QString TDownLoads::recordPath() const {
 
 Status TDownLoads::GetUpgrade() {
     setStatus(texts::kUpgradeGettingInfo.toString());
+    // Nothing is written outside the game directory, nor into the working folder.
+    if (input_.gameDir.isEmpty())
+        return fail(QStringLiteral("there is no game directory yet"));
     const bool cocos = input_.cocosMode;
     TVersionRecord installed;
     if (!input_.FirstVer.isEmpty() || !input_.FPathUrlVer.isEmpty() ||

@@ -420,6 +420,18 @@ TEST_F(UpgradeFlow, UnpackingKeepsToTheGameDirectoryAndADamagedRecordCountsAsNon
     EXPECT_EQ(recorded()->version, "1.0");
 }
 
+TEST_F(UpgradeFlow, WithoutAGameDirectoryNothingIsFetchedOrWritten) {
+    QordevRunner dev(packages());
+    UpgradeInput in = input(dev);
+    in.gameDir.clear();
+    const UpgradeResult result = run(in, true);
+    EXPECT_EQ(result.outcome, UpgradeOutcome::NotInstalled);
+    EXPECT_TRUE(result.reason.contains("no game directory")) << result.reason.toStdString();
+    EXPECT_TRUE(dev.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(kVersionRecordName.toString())); // not in the working folder
+    EXPECT_TRUE(windows_.last->closed);
+}
+
 TEST(TFileDownManager, TheFirstRegistrationOfANameWins) {
     TFileDownManager files;
     files.Add("Patch.dll", "http://a/first", dkHttp, true, false, "$\\bin");
