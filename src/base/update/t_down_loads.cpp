@@ -18,6 +18,12 @@ const char* packageName(bool patch, bool cocos) {
     return patch ? "patch" : cocos ? "Cocos client package" : "full client package";
 }
 
+// The client executable of the current mode, relative to the game directory.
+QString clientExeName(bool cocosMode) {
+    return cocosMode ? QStringLiteral("QorCoCos/CocosPc_release.exe")
+                     : QStringLiteral("QorVelto/GameClient.exe");
+}
+
 // The record as it stands; nothing when it is missing or unreadable (logged).
 std::optional<TVersionRecord> readRecord(const QString& path) {
     Result<std::optional<TVersionRecord>> record = readVersionRecord(path);
@@ -38,11 +44,6 @@ QString UpgradeShared::StatusText() const {
 void UpgradeShared::setStatusText(const QString& text) {
     const std::lock_guard lock(statusLock_);
     StatusText_ = text;
-}
-
-QString clientExeName(bool cocosMode) {
-    return cocosMode ? QStringLiteral("QorCoCos/CocosPc_release.exe")
-                     : QStringLiteral("QorVelto/GameClient.exe");
 }
 
 TDownLoads::TDownLoads(bool Repair, UpgradeInput input, TransferOptions options)
@@ -80,7 +81,6 @@ void TDownLoads::run() {
         if (!status) {
             reason_ = status.error();
             qCWarning(lcDownload, "update step failed: %s", qUtf8Printable(reason_));
-            shared_.setStatusText(reason_);
             shared_.step.store(usDone);
         }
     }

@@ -90,7 +90,4 @@ private:
     QString reason_;
 };
 
-// The client executable of the current mode, relative to the game directory.
-QString clientExeName(bool cocosMode);
-
 } // namespace qor
