@@ -3,8 +3,10 @@
 //   2. the same download cut at half and resumed, against the uncut one;
 //   3. the peak resident memory of `qorpack check download` (the same loop in its own
 //      process) for the package and for one an eighth of its size.
-// Each pass writes a fresh file; the best of several passes counts.
-//   download_compare [SIZE_MIB]   (default 512)
+// Each pass writes a fresh file; the best of several passes counts, the order of the programs
+// alternating from pass to pass.
+//   download_compare [SIZE_MIB] [DIR]   (default 512 MiB, files in a temporary folder; a DIR
+//   on a memory file system leaves the disk's write-back out of the comparison)
 #include "net/http_access.h"
 #include "update/t_down_load_file.h"
 
@@ -128,7 +130,8 @@ long peakKib(const QString& qorpack, const QString& url, const QString& path) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 512;
-    QTemporaryDir dir;
+    QTemporaryDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/qor-XXXXXX")
+                               : QString());
     const QString large = dir.filePath(QStringLiteral("large.bin"));
     const QString small = dir.filePath(QStringLiteral("small.bin"));
     if (!makeFile(large, mib) || !makeFile(small, std::max<qint64>(1, mib / 8))) {
@@ -165,11 +168,18 @@ int main(int argc, char** argv) {
     double ours = 1e300, theirs = 1e300, resumed = 1e300;
     double ourCpu = 1e300, theirCpu = 1e300;
     for (int pass = 0; pass <= kPasses; ++pass) { // the first pass warms the caches
-        const double c = curl(base + "/whole", out);
-        const double cc = lastCpu;
-        const double e = engine(base + "/whole", out, 1);
-        const double ec = lastCpu;
+        double c = 0, cc = 0, e = 0, ec = 0;
+        if (pass % 2 == 0) {
+            c = curl(base + "/whole", out);
+            cc = lastCpu;
+        }
+        e = engine(base + "/whole", out, 1);
+        ec = lastCpu;
         const double r = engine(base + "/cut", out, 2);
+        if (pass % 2 == 1) {
+            c = curl(base + "/whole", out);
+            cc = lastCpu;
+        }
         if (c < 0 || e < 0 || r < 0)
             return 1;
         std::printf("pass %d: curl %.3f s (cpu %.3f s), engine %.3f s (cpu %.3f s), cut and "
