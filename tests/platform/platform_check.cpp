@@ -5,10 +5,21 @@
 //                                    mutex until its input ends
 //   platform_check exe-path          the executable's path
 //   platform_check args ARG...       each argument as "[ARG]" on a line of its own
+//   platform_check report FILE ARG...  writes to FILE its path, working folder, command line
+//                                    (Windows) and each argument, one a line
 #include "platform.h"
 #include "platform_names.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "win32_text.h"
+#endif
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +57,29 @@ int mutex(const std::string& name, bool hold) {
     return 0;
 }
 
+// What a started program sees, for the tests of startProcess. The report is written under a
+// second name and renamed, so the test never reads half of it.
+int startReport(const std::vector<std::string>& args) {
+    const std::filesystem::path file = std::filesystem::u8path(args[2]);
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << "exe " << executablePath() << "\n";
+#ifdef _WIN32
+        out << "cwd " << win32::narrow(std::filesystem::current_path().wstring()) << "\n";
+        out << "line " << win32::narrow(GetCommandLineW()) << "\n";
+#else
+        out << "cwd " << std::filesystem::current_path().string() << "\n";
+#endif
+        for (std::size_t i = 3; i < args.size(); ++i)
+            out << "arg " << args[i] << "\n";
+    }
+    std::error_code ignored;
+    std::filesystem::rename(part, file, ignored);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +98,9 @@ int main(int argc, char** argv) {
             std::printf("[%s]\n", args[i].c_str());
         return 0;
     }
-    std::fprintf(stderr, "usage: platform_check [mutex NAME [hold] | exe-path | args ARG...]\n");
+    if (command == "report" && args.size() >= 3)
+        return startReport(args);
+    std::fprintf(stderr, "usage: platform_check [mutex NAME [hold] | exe-path | args ARG... | "
+                         "report FILE ARG...]\n");
     return 64;
 }
