@@ -1,6 +1,7 @@
 // qordev: the loopback development backend. Binds 127.0.0.1 only; prints the port it listens
 // on as the first line of stdout.
 #include "account_service.h"
+#include "demo_client.h"
 #include "dev_config.h"
 #include "ip_service.h"
 #include "package_service.h"
@@ -11,6 +12,7 @@
 #include <httplib.h>
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <condition_variable>
@@ -93,12 +95,13 @@ int main(int argc, char** argv) {
     if (const std::optional<QString> reason = parse(args, options))
         return usageError(*reason);
 
-    const qor::Result<DevConfig> config =
+    qor::Result<DevConfig> config =
         options.config.isEmpty() ? DevConfig::fromJson({}) : DevConfig::load(options.config);
     if (!config) {
         std::fprintf(stderr, "qordev: %s\n", qPrintable(config.error()));
         return 2;
     }
+    const QTemporaryDir demoFolder; // the demo client package, for the life of the server
     RequestLog log(options.log);
     if (const qor::Status opened = log.open(); !opened) {
         std::fprintf(stderr, "qordev: %s\n", qPrintable(opened.error()));
@@ -111,8 +114,9 @@ int main(int argc, char** argv) {
     Router router(server, log);
     addAccountService(router, *config);
     addIpService(router, *config);
-    for (const qor::Status added : {addUpdateService(router, *config),
-                                     addPackageService(router, *config)}) {
+    for (const qor::Status added :
+         {addDemoClient(router, *config, demoFolder.path()), addUpdateService(router, *config),
+          addPackageService(router, *config)}) {
         if (!added) {
             std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
             return 2;
