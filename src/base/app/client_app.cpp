@@ -1,5 +1,6 @@
 #include "app/client_app.h"
 
+#include "app/client_start.h"
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
@@ -22,6 +23,8 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::TimerTimer);
     FMiniTimer->setInterval(1000);
     FconnectNodeTimer->setInterval(100);
+    start_ = std::make_unique<ClientStart>(state_, *FServerInfo, dialogs_, *this, *FMiniTimer,
+                                           FAtCheckVer, [this] { DoHttp(); });
 }
 
 TuClientApp::~TuClientApp() = default;
@@ -54,7 +57,14 @@ void TuClientApp::EnableLoginButtons(bool Enabled) {
         FMainForm->setLoginButtonsEnabled(Enabled);
 }
 
-void TuClientApp::StartGame() {}
+void TuClientApp::setMainForm(ILauncherView* view) {
+    FMainForm = view;
+    start_->flow().setAccountView(view);
+}
+
+void TuClientApp::StartGame() {
+    start_->flow().StartGame();
+}
 
 void TuClientApp::ConfirmClose() {
     const IDialogs::Answer answer =

@@ -18,6 +18,7 @@ class QTimer;
 
 namespace qor {
 
+class ClientStart;
 class IDialogs;
 class ITreeNode;
 class LauncherState;
@@ -93,13 +94,15 @@ public:
     QString sContactPage;
 
     // The main window; none before it exists and after it is gone.
-    void setMainForm(ILauncherView* view) { FMainForm = view; }
+    void setMainForm(ILauncherView* view);
     ILauncherView* mainForm() const { return FMainForm; }
     // The start-up tick has not finished its checks yet: the server tree keeps its selection.
     bool atCheckVer() const { return FAtCheckVer; }
     LauncherState& state() const { return state_; }
     TServerInfo& serverInfo() const { return *FServerInfo; }
     QTimer* timer() const { return FTimer; }
+    // The start button's flow and its seams.
+    ClientStart& start() const { return *start_; }
 
 signals:
     // The player confirmed closing: the launcher ends.
@@ -119,6 +122,7 @@ private:
     QTimer* FMiniTimer;
     QTimer* FconnectNodeTimer;
     IUpgradeWindows* upgradeWindows_ = nullptr;
+    std::unique_ptr<ClientStart> start_;
 };
 
 } // namespace qor

@@ -5,6 +5,7 @@
 
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
+#include "launch/game_start.h"
 #include "model/whitelist.h"
 #include "settings/game_settings.h"
 #include "update/t_file_down_manager.h"
@@ -62,6 +63,8 @@ public:
     // registry the start button fills.
     UpdateWindowState upgradeWindow;
     TFileDownManager fileDownManager;
+    // What the start button keeps: the files-ready flag and the client's resource task count.
+    GameStartState gameStart;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.
