@@ -27,6 +27,11 @@ const Command kCommands[] = {
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
     {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
+    {"check start",
+     "--dat FILE.dat --game-dir DIR --user U --password P [--srvid ID] [--subaccount N]\n"
+     "       [--realname NAME --idcard ID] [--launch]\n"
+     "       runs the whole start chain; prints one JSON event per line, the result last",
+     checkStart},
     {"check download",
      "URL -o FILE\n"
      "       continues a partial FILE as the launcher would; prints\n"
