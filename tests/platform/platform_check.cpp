@@ -6,7 +6,8 @@
 //   platform_check exe-path          the executable's path
 //   platform_check args ARG...       each argument as "[ARG]" on a line of its own
 //   platform_check report FILE ARG...  writes to FILE its path, working folder, command line
-//                                    (Windows) and each argument, one a line
+//                                    (Windows) and each argument, one a line; "report" may
+//                                    follow other words (an unquoted path with blanks split up)
 #include "platform.h"
 #include "platform_names.h"
 
@@ -59,8 +60,8 @@ int mutex(const std::string& name, bool hold) {
 
 // What a started program sees, for the tests of startProcess. The report is written under a
 // second name and renamed, so the test never reads half of it.
-int startReport(const std::vector<std::string>& args) {
-    const std::filesystem::path file = std::filesystem::u8path(args[2]);
+int startReport(const std::vector<std::string>& args, std::size_t at) {
+    const std::filesystem::path file = std::filesystem::u8path(args[at + 1]);
     std::filesystem::path part = file;
     part += ".part";
     {
@@ -72,7 +73,7 @@ int startReport(const std::vector<std::string>& args) {
 #else
         out << "cwd " << std::filesystem::current_path().string() << "\n";
 #endif
-        for (std::size_t i = 3; i < args.size(); ++i)
+        for (std::size_t i = at + 2; i < args.size(); ++i)
             out << "arg " << args[i] << "\n";
     }
     std::error_code ignored;
@@ -98,8 +99,9 @@ int main(int argc, char** argv) {
             std::printf("[%s]\n", args[i].c_str());
         return 0;
     }
-    if (command == "report" && args.size() >= 3)
-        return startReport(args);
+    for (std::size_t i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == "report")
+            return startReport(args, i);
     std::fprintf(stderr, "usage: platform_check [mutex NAME [hold] | exe-path | args ARG... | "
                          "report FILE ARG...]\n");
     return 64;

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
 
 struct Reading {
@@ -57,6 +59,15 @@ bool writeReport(const QString& fileName, const QJsonObject& report) {
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (QByteArrayView(argv[i]) == "--help") {
+            std::fputs("usage: qorclient [ARGUMENTS...]\n"
+                       "  shows what env.json in the working folder hands the game client;\n"
+                       "  QOR_CLIENT_ENV_KEY: its key; QOR_CLIENT_REPORT=FILE: also write it\n"
+                       "  there as JSON and end\n",
+                       stdout);
+            return 0;
+        }
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const QString keyVariable = qEnvironmentVariable("QOR_CLIENT_ENV_KEY");
