@@ -3,13 +3,16 @@
 // application layer keeps it here.
 #pragma once
 
+#include "account/qor_game_sdk.h"
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
+#include "directory/directory_state.h"
 #include "model/whitelist.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace qor {
 
@@ -42,6 +45,12 @@ public:
     QString ageTipsClickTips;
     // The addresses that may see servers in state 5 and enter servers in maintenance.
     Whitelist whitelist;
+
+    // The server directory's values: the selected game server, the selected-server link, the
+    // resolved addresses, the client mode flag and the probe's connection fields.
+    DirectoryState directory;
+    // The account service client, made by the edition information (ServerRetrieval).
+    std::unique_ptr<TQorGameSdk> accountClient;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.
