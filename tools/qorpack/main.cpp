@@ -25,6 +25,7 @@ const Command kCommands[] = {
      "       CALL: login, sendsms, phonereg, phonelogin, identification",
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
+    {"check server", "--dat FILE.dat --srvid ID", checkServer},
     {"form compile", "TEXT -o BIN", formCompile},
     {"form print", "BIN", formPrint},
     {"skin extract", "FILE.dat -o DIR", skinExtract},
