@@ -2,6 +2,7 @@
 
 namespace qor {
 
-Q_LOGGING_CATEGORY(lcDirectory, "qor.directory")
+// Debug lines (one per game-server message) only when asked for.
+Q_LOGGING_CATEGORY(lcDirectory, "qor.directory", QtInfoMsg)
 
 } // namespace qor

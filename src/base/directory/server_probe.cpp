@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace qor {
 
 // What the probe takes from a server: a copy, because the lookups answer later and a new list
@@ -259,6 +261,7 @@ void ServerProbe::open(const Target& target) {
     probe.FNeedTokenID = true;
     probe.FBufferStr.clear(); // nothing of an earlier connection belongs to this one
     answered_ = false;
+    challengeFailureLogged_ = false;
     ports_.status.Print(mtWaringin, texts::kConnecting.toString());
     if (selected.port > 0 && selected.port <= 65535) {
         socket_.connectToHost(selected.address, quint16(selected.port));
@@ -379,7 +382,9 @@ void ServerProbe::ClientSocketRead(QByteArrayView received) {
             protocol_ ? answerChallenge(received, protocol_->alphabet, protocol_->keys)
                       : Result<QByteArray>(fail(QStringLiteral("no usable game protocol")));
         if (!answer) {
-            qCWarning(lcDirectory).noquote() << "challenge not answered:" << answer.error();
+            // Once per connection: a server that keeps sending junk must not fill the log.
+            if (!std::exchange(challengeFailureLogged_, true))
+                qCWarning(lcDirectory).noquote() << "challenge not answered:" << answer.error();
             return;
         }
         SendSocketMsg(*answer);

@@ -102,6 +102,7 @@ private:
     std::optional<GameProtocol> protocol_;
     quint64 attempt_ = 0; // each probe's number: a lookup answers only its own probe
     bool answered_ = false;
+    bool challengeFailureLogged_ = false;
     QObject context_; // the receiver of the socket's signals and of the lookups
     QTimer connectTimer_;
 };
