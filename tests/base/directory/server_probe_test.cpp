@@ -139,6 +139,24 @@ TEST(ServerProbe, ProtectedAddressWithProxyPortAndTheResolvedAddressList) {
     EXPECT_EQ(rig.resolver.lookups["gf.example"], 3);
 }
 
+TEST(ServerProbe, ANewerProbeWinsOverLookupsStillRunning) {
+    DirectoryRig rig;
+    LoopbackGameServer first(rigProtocol());
+    LoopbackGameServer second(rigProtocol());
+    TServerItem& a = addServer(rig.info, "1", "127.0.0.1", first.port());
+    TServerItem& b = addServer(rig.info, "2", "127.0.0.1", second.port());
+    // The lookups answer later; the player chose again meanwhile.
+    rig.probe.ConnectServer(&a);
+    rig.probe.ConnectServer(&b);
+    ASSERT_TRUE(rig.waitForStatus({kGood, kCannot, kFault}));
+    EXPECT_EQ(rig.status.texts(), (QStringList{texts::kConnecting.toString(), kGood}));
+    EXPECT_EQ(rig.state.directory.selected.title, "区2");
+    EXPECT_EQ(rig.values.selectedId, 2);
+    QTest::qWait(50);
+    EXPECT_TRUE(first.clients().empty());
+    EXPECT_EQ(second.clients().size(), 1u);
+}
+
 TEST(ServerProbe, MaintenanceRefusesTheTreeButNotTheDropDown) {
     // Before the rig: the rig's connections end first, so the server stops at once.
     DocumentServer ipPage(
