@@ -8,6 +8,7 @@
 #include "ip_service.h"
 #include "request_log.h"
 #include "router.h"
+#include "update_service.h"
 
 #include <httplib.h>
 
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
     addAccountService(router, *config);
     addIpService(router, *config);
     addDirectoryService(router, *directory, *servers, config->gameId);
+    if (const qor::Status added = addUpdateService(router, *config); !added) {
+        std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
+        return 2;
+    }
     router.finish();
 
     const char* host = "127.0.0.1";

@@ -29,6 +29,12 @@ int checkServer(const CommandLine& line);
 int formCompile(const CommandLine& line);
 int formPrint(const CommandLine& line);
 int skinExtract(const CommandLine& line);
+int datRelease(const CommandLine& line);
+int checkUpdate(const CommandLine& line);
+int envDecode(const CommandLine& line);
+int envEncode(const CommandLine& line);
+int updateKeygen(const CommandLine& line);
+int updateSign(const CommandLine& line);
 
 // Prints a one-line reason on stderr and returns `status`.
 int exitWith(int status, const QString& reason);

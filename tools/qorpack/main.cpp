@@ -18,6 +18,7 @@ struct Command {
 const Command kCommands[] = {
     {"dat build", "SPEC.json -o OUT.dat", datBuild},
     {"dat show", "FILE.dat", datShow},
+    {"dat release", "FILE.dat --game-dir DIR [--res-folder NAME]", datRelease},
     {"check edition", "--dat FILE.dat", checkEdition},
     {"check account",
      "CALL --dat FILE.dat [--user U --password P | --phone N [--code C] | --name N --idcard I "
@@ -26,9 +27,14 @@ const Command kCommands[] = {
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
     {"check server", "--dat FILE.dat --srvid ID", checkServer},
+    {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
     {"form compile", "TEXT -o BIN", formCompile},
     {"form print", "BIN", formPrint},
     {"skin extract", "FILE.dat -o DIR", skinExtract},
+    {"env decode", "FILE [--key KEY]", envDecode},
+    {"env encode", "FILE.json -o OUT [--key KEY]", envEncode},
+    {"update keygen", "-o KEYFILE", updateKeygen},
+    {"update sign", "LIST --key KEYFILE -o SIG", updateSign},
 };
 
 QString usageOf(const Command& command) {

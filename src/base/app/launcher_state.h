@@ -8,6 +8,7 @@
 #include "datfile/executable_structure.h"
 #include "directory/directory_state.h"
 #include "model/whitelist.h"
+#include "update/update_addresses.h"
 
 #include <QString>
 
@@ -45,6 +46,7 @@ public:
     QString ageTipsClickTips;
     // The addresses that may see servers in state 5 and enter servers in maintenance.
     Whitelist whitelist;
+    UpdateAddresses updateAddresses;
 
     // The server directory's values: the selected game server, the selected-server link, the
     // resolved addresses, the client mode flag and the probe's connection fields.

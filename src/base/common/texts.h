@@ -18,6 +18,13 @@ inline constexpr QStringView kStateSmooth = u"-畅通";
 inline constexpr QStringView kStateFull = u"-爆满";
 inline constexpr QStringView kStateMaintenance = u"-维护";
 
+// Update list, client version check, required files.
+inline constexpr QStringView kUpdateListFailed = u"热更列表访问失败...";
+inline constexpr QStringView kClientVersionFailed = u"当前版本存在资源！";
+inline constexpr QStringView kClientVersionCaption = u"异常code1";
+inline constexpr QStringView kReleasingRequiredFiles = u"开始释放必备文件...";
+inline constexpr QStringView kRequiredFilesReleased = u"释放必备文件完成...";
+
 // The server directory: retrieval of the edition information and the server list.
 inline constexpr QStringView kMainListFailed = u"获取主服务器列表信息失败,正在尝试获取1号备用列表";
 inline constexpr QStringView kBackup1ListFailed =

@@ -1,0 +1,117 @@
+// qorpack check update: fetches the update list of a .dat file and reads it as the launcher's
+// start button does (the header first, then header and entries), with a launcher folder's
+// DirMd5.txt as the seen list, and prints what the launcher's model makes of it.
+#include "command.h"
+
+#include "common/status_line.h"
+#include "datfile/extension_block.h"
+#include "model/t_server_info.h"
+#include "update/update_addresses.h"
+#include "update/update_list.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace qor::pack {
+
+namespace {
+
+// The launcher's status line goes to stderr.
+class StderrStatusLine : public IStatusLine {
+public:
+    void Print(TMessageType, const QString& message) override {
+        std::fprintf(stderr, "qorpack: %s\n", qPrintable(message));
+    }
+};
+
+QJsonObject report(const TServerInfo& info) {
+    QJsonArray items;
+    for (qsizetype i = 0; i < info.UpdateItems().Count(); ++i) {
+        const TUpdateItem& item = *info.UpdateItems().GetItem(i);
+        items.append(QJsonObject{{QStringLiteral("Url"), item.Url()},
+                                 {QStringLiteral("Path"), item.Path()},
+                                 {QStringLiteral("FileName"), item.FileName()},
+                                 {QStringLiteral("Code"), item.Code()},
+                                 {QStringLiteral("Zip"), item.Zip()},
+                                 {QStringLiteral("DownType"), int(item.DownType())}});
+    }
+    return QJsonObject{
+        {QStringLiteral("FirstVer"), info.FFirstVer},
+        {QStringLiteral("FPathUrl"), info.FFPathUrl},
+        {QStringLiteral("FPathUrlVer"), info.FFPathUrlVer},
+        {QStringLiteral("LoginVerURL"), info.FLoginVerURL},
+        {QStringLiteral("LoginVerFile"), info.FLoginVerFile},
+        {QStringLiteral("LoginVerMD5"), info.FLoginVerMD5},
+        {QStringLiteral("LoginVerZip"), info.FLoginVerZip},
+        {QStringLiteral("DatVerURL"), info.FDatVerURL},
+        {QStringLiteral("DatVerFile"), info.FDatVerFile},
+        {QStringLiteral("DatVerMD5"), info.FDatVerMD5},
+        {QStringLiteral("DatVerZip"), info.FDatVerZip},
+        {QStringLiteral("items"), items},
+    };
+}
+
+} // namespace
+
+int checkUpdate(const CommandLine& line) {
+    const Result<QHash<QString, QString>> options = parseOptions(line.args);
+    if (!options)
+        return line.usageError(options.error());
+    for (auto it = options->begin(); it != options->end(); ++it)
+        if (it.key() != u"dat" && it.key() != u"launcher-dir")
+            return line.usageError(QStringLiteral("check update takes no --%1").arg(it.key()));
+    if (!options->contains(QStringLiteral("dat")))
+        return line.usageError(QStringLiteral("check update needs --dat FILE.dat"));
+
+    int status = kOk;
+    const std::optional<DatFileInfo> dat = readDat(options->value("dat"), &status);
+    if (!dat)
+        return status;
+    const QString address = dat->record.UpdateListURL();
+    if (address.isEmpty())
+        return exitWith(kFailed, QStringLiteral("%1 has no UpdateListURL: the launcher reads no "
+                                                "update list")
+                                     .arg(options->value("dat")));
+    QTemporaryDir fresh;
+    const QString launcherDir = options->value(QStringLiteral("launcher-dir"), fresh.path());
+    if (!QFileInfo(launcherDir).isDir())
+        return exitWith(kFailed, QStringLiteral("no folder %1").arg(launcherDir));
+
+    const LauncherExtension extension = dat->extension
+                                            ? LauncherExtension::fromJson(*dat->extension)
+                                            : LauncherExtension::defaults();
+    TServerInfo info(extension.resourceIp);
+    UpdateAddresses addresses;
+    addresses.updateListUrl = address;
+    StderrStatusLine statusLine;
+    UpdateList list(info, addresses, statusLine, launcherDir, extension.updateKey);
+    const UpdateListFetch fetched = list.fetch();
+    list.apply(fetched, true);
+    switch (fetched.kind) {
+    case UpdateListFetch::Kind::Failed:
+        return exitWith(kFailed, QStringLiteral("%1: %2").arg(address, fetched.reason));
+    case UpdateListFetch::Kind::NoReply:
+        return exitWith(kFailed, QStringLiteral("%1: %2; the launcher ignores a later reply")
+                                     .arg(address, fetched.reason));
+    case UpdateListFetch::Kind::Text:
+        break;
+    }
+    const UpdateListOutcome outcome = list.apply(fetched, false);
+    if (!outcome.reason.isEmpty())
+        std::fprintf(stderr, "qorpack: the launcher stops reading this list: %s\n",
+                     qPrintable(outcome.reason));
+    else if (outcome.read == UpdateListRead::Empty)
+        std::fputs("qorpack: the update list is empty: the launcher reads nothing\n", stderr);
+
+    const QByteArray text = QJsonDocument(report(info)).toJson(QJsonDocument::Indented);
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+    return kOk;
+}
+
+} // namespace qor::pack
