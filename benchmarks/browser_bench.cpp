@@ -1,6 +1,7 @@
 // The browser fill (ShowServerList) of 10,000 servers in 100 groups against the window port
 // without widgets: the rules' own cost, the rows made in one update bracket.
 #include "fake_browser_view.h"
+#include "fake_window.h"
 
 #include "account/qor_game_sdk.h"
 #include "common/status_line.h"
@@ -49,7 +50,7 @@ struct Browser {
         view.addTree(8);
         if (withCombo)
             view.addCombo();
-        view.resolution = std::make_unique<test::FakeResolutionBox>();
+        window.resolutionItems = {"1280x800", "1920x1080", "1024x768", "800x600"};
     }
 
     LauncherExtension extension = LauncherExtension::defaults();
@@ -59,14 +60,16 @@ struct Browser {
     std::unique_ptr<TQorGameSdk> accountClient;
     NoStatus status;
     test::FakeBrowserView view;
+    test::FakeLauncherView window;
+    DirectoryWindow parts{view, window, window, window, window, window};
     Values values;
     SystemHostResolver resolver;
     QTcpSocket socket;
     ServerProbe probe{{state, info, whitelist, accountClient},
-                      {status, view, values, resolver},
+                      {status, parts, values, resolver},
                       socket,
                       extension};
-    ServerBrowser browser{state, info, view, values, probe};
+    ServerBrowser browser{state, info, parts, values, probe};
 };
 
 void BM_ShowServerList(benchmark::State& run) {

@@ -1,75 +1,123 @@
 // The process entry of the launcher: the Qt application, the start-up sequence of base around
-// the application object, the windows and the message loop.
+// the application object, the windows in their order and the message loop. `--preview` builds
+// the same windows offscreen and saves their picture instead.
+#include "app/client_app.h"
 #include "app/instance_channel.h"
+#include "app/launcher_config.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
 #include "app/startup.h"
-#include "client_app.h"
 #include "datfile/dat_layout.h"
 #include "dialogs/widget_dialogs.h"
 #include "forms/main_form.h"
 #include "forms/splash_form.h"
+#include "forms/window_preview.h"
+#include "launcher_options.h"
 #include "platform.h"
 #include "startup_system.h"
+#include "stream_dialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace qor;
 
 namespace {
 
-const char* const kUsage =
-    "usage: qorlauncher\n"
-    "Starts the launcher. It takes no options: its configuration comes from its companion .dat\n"
-    "file (the executable's path with \"exe\" replaced by \"dat\" in the file name, or with\n"
-    "\".dat\" added where the name holds no \"exe\").\n";
+// The launcher's own path and the .dat it runs on.
+void locate(LauncherState& state, const LauncherOptions& options) {
+    state.exePath = QString::fromStdString(platform::executablePath());
+    if (state.exePath.isEmpty())
+        state.exePath = QCoreApplication::applicationFilePath();
+    // Absolute: start-up makes the launcher's folder the working directory.
+    state.datPath = options.datPath.isEmpty() ? dat::companionPath(state.exePath)
+                                              : QFileInfo(options.datPath).absoluteFilePath();
+}
 
-bool asksForHelp(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return true;
-    return false;
+// The windows as right after start-up, without network, lock, timers or message boxes.
+int runPreview(const LauncherOptions& options) {
+    LauncherState state;
+    locate(state, options);
+    Result<LauncherConfig> config = readLauncherConfig(state.datPath);
+    if (!config) {
+        std::fprintf(stderr, "qorlauncher: %s\n", config.error().toUtf8().constData());
+        return 1;
+    }
+    state.config = std::move(*config);
+    state.windowTitle = state.config.record.Title();
+
+    StreamDialogs dialogs;
+    TuClientApp clientApp(state, dialogs);
+    TSplashForm_Login_Qorvan splash(TuClientApp::GetTitle(state));
+    splash.Timer()->stop();
+    auto* mainForm = new TMainForm(state, dialogs, &splash);
+    splash.setMainForm(mainForm);
+    mainForm->FormCreate(&clientApp);
+    clientApp.timer()->stop();
+
+    const QImage picture = composeLauncherWindow(splash, *mainForm);
+    if (!picture.save(options.previewPath, "PNG")) {
+        std::fprintf(stderr, "qorlauncher: cannot write %s\n",
+                     options.previewPath.toUtf8().constData());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     // Before the application object, which needs a display.
-    if (asksForHelp(argc, argv)) {
-        std::fputs(kUsage, stdout);
+    const Result<LauncherOptions> parsed =
+        parseLauncherOptions(platform::utf8Arguments(argc, argv));
+    if (!parsed) {
+        std::fprintf(stderr, "qorlauncher: %s\n%s", parsed.error().toUtf8().constData(),
+                     kLauncherUsage);
+        return 64;
+    }
+    const LauncherOptions& options = *parsed;
+    if (options.help) {
+        std::fputs(kLauncherUsage, stdout);
         return 0;
     }
+    if (!options.previewPath.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return runPreview(options);
+    }
+
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qorlauncher"));
     installLogFile(defaultLogFilePath());
 
     LauncherState state;
-    state.exePath = QString::fromStdString(platform::executablePath());
-    if (state.exePath.isEmpty())
-        state.exePath = QCoreApplication::applicationFilePath();
-    state.datPath = dat::companionPath(state.exePath);
-
+    locate(state, options);
     StartupSystem system;
-    WidgetDialogs dialogs;
+    // Where nobody could see or close a box (offscreen), boxes become lines on stderr.
+    WidgetDialogs widgetDialogs;
+    StreamDialogs streamDialogs;
+    IDialogs& dialogs = system.canShowMessages() ? static_cast<IDialogs&>(widgetDialogs)
+                                                 : static_cast<IDialogs&>(streamDialogs);
     LauncherStartup startup(state, system, dialogs);
     if (const std::optional<int> exitStatus = startup.begin())
         return *exitStatus;
 
-    TuClientApp clientApp(state);
+    TuClientApp clientApp(state, dialogs);
     InstanceChannel channel;
     channel.listen(StartupSystem::channelName(state.mutexName));
     startup.settle();
 
     TSplashForm_Login_Qorvan splash(TuClientApp::GetTitle(state));
-    auto* mainForm = new TMainForm(state, &splash);
+    auto* mainForm = new TMainForm(state, dialogs, &splash);
     splash.setMainForm(mainForm);
-    mainForm->FormCreate();
-    clientApp.setMainForm(mainForm);
-    clientApp.Open();
+    splash.setClientPoll([&clientApp] { return clientApp.PollRunningClients(); });
+    mainForm->FormCreate(&clientApp);
 
+    QObject::connect(&clientApp, &TuClientApp::terminateRequested, &application,
+                     &QCoreApplication::quit);
     QObject::connect(&channel, &InstanceChannel::activationRequested, &splash, [&splash] {
         qCInfo(lcStart) << "a second start asked for this launcher: coming to the front";
         splash.bringToFront();

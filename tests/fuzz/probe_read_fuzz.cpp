@@ -5,6 +5,7 @@
 // alphabet with frame marks (so that the decoding is reached), and whether the input repeats
 // past the cap.
 #include "fake_browser_view.h"
+#include "fake_window.h"
 
 #include "account/qor_game_sdk.h"
 #include "common/status_line.h"
@@ -44,7 +45,7 @@ public:
 
 struct Probe {
     Probe()
-        : probe({state, info, whitelist, accountClient}, {status, view, values, resolver}, socket,
+        : probe({state, info, whitelist, accountClient}, {status, parts, values, resolver}, socket,
                 extension) {}
     LauncherExtension extension = LauncherExtension::defaults();
     DirectoryState state;
@@ -53,6 +54,8 @@ struct Probe {
     std::unique_ptr<TQorGameSdk> accountClient;
     NoStatus status;
     test::FakeBrowserView view;
+    test::FakeLauncherView window;
+    DirectoryWindow parts{view, window, window, window, window, window};
     Values values;
     SystemHostResolver resolver;
     QTcpSocket socket; // never connected: what the handler sends goes nowhere

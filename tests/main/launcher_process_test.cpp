@@ -3,7 +3,10 @@
 #include "dat_fixture.h"
 #include "process_runner.h"
 
+#include "common/texts.h"
+
 #include <QDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,11 @@ using namespace qor;
 using namespace qor::test;
 
 namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // A launcher copy in its own folder with its companion .dat beside it.
 QString install(const ProcessSandbox& sandbox, const QString& folder, const QByteArray& dat) {
@@ -142,4 +150,105 @@ TEST(LauncherProcess, DamagedCompanionFilesGetTheVerdictQorpackGivesAndNeverACra
         ++ended;
     }
     EXPECT_GT(ended, 6); // random files no longer open windows with a garbage title
+}
+
+namespace {
+
+// A .dat built by qorpack from a description in the repository.
+QString builtDat(const ProcessSandbox& sandbox, const QString& spec, const QString& name) {
+    const QString dat = sandbox.path(name);
+    const ToolRun build =
+        runTool(QStringLiteral(QORPACK_PATH),
+                {"dat", "build", QStringLiteral(QOR_SOURCE_DIR "/") + spec, "-o", dat});
+    EXPECT_EQ(build.exitCode, 0) << build.err.toStdString();
+    return dat;
+}
+
+ToolRun preview(const QStringList& args) {
+    return runTool(QStringLiteral(QORLAUNCHER_PATH), QStringList{"--preview"} + args);
+}
+
+} // namespace
+
+TEST(LauncherProcess, DatRunsTheLauncherOnAnotherFile) {
+    ProcessSandbox sandbox;
+    const QString exe = install(sandbox, "a", datWithTitle(QStringLiteral("别处")));
+    QFile::rename(exe + ".dat", sandbox.path("other.dat"));
+    // Relative to the folder it was started in, although start-up moves to its own folder.
+    auto launcher = sandbox.start(exe, {"--dat", "other.dat"}, sandbox.path(""));
+    QString log;
+    ASSERT_TRUE(waitForStderr(*launcher, "windows shown", log)) << log.toStdString();
+    EXPECT_TRUE(log.contains("reading the configuration: " + sandbox.path("other.dat")))
+        << log.toStdString();
+    stop(*launcher);
+}
+
+TEST(LauncherProcess, PreviewSavesTheWindowOfTheDemoAndOfEveryControlClass) {
+    ProcessSandbox sandbox;
+    // A launcher with the same title runs: the preview takes no lock and shows nothing.
+    const QString demo = builtDat(sandbox, "demo/demo.json", "demo.dat");
+    auto running = sandbox.start(install(sandbox, "a", readFile(demo)), {});
+    QString log;
+    ASSERT_TRUE(waitForStderr(*running, "windows shown", log)) << log.toStdString();
+
+    struct Case {
+        QString dat;
+        QString picture;
+    };
+    for (const Case& c : {Case{demo, sandbox.path("demo.png")},
+                          Case{builtDat(sandbox, "demo/every-class/every-class.json", "all.dat"),
+                               sandbox.path("all.png")}}) {
+        const ToolRun run = preview({c.picture, "--dat", c.dat});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(texts::kSkinLoadFailed.toString())) << run.err.toStdString();
+        const QImage picture(c.picture);
+        ASSERT_EQ(picture.size(), QSize(960, 600)) << c.picture.toStdString();
+        EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0); // outside the rounded panel
+        EXPECT_EQ(picture.pixelColor(480, 300).alpha(), 255);
+    }
+    stop(*running);
+}
+
+TEST(LauncherProcess, PreviewOfADamagedSkinStillGivesAPicture) {
+    ProcessSandbox sandbox;
+    DatContents contents;
+    contents.record = recordWith(
+        {{ExeField::Title, QStringLiteral("坏皮肤")}, {ExeField::GameId, QStringLiteral("4")}});
+    // The root and its first property, then nothing: the stream ends inside the root.
+    contents.skin = QByteArray("TPF0") + '\x09' + "TMainForm" + '\x08' + "MainForm" + '\x0B' +
+                    "ClientWidth" + '\x03' + QByteArray("\x90\x01", 2);
+    writeFile(sandbox.path("bad.dat"), buildOrFail(contents));
+    const ToolRun run = preview({sandbox.path("bad.png"), "--dat", sandbox.path("bad.dat")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(texts::kSkinLoadFailed.toString())) << run.err.toStdString();
+    EXPECT_EQ(QImage(sandbox.path("bad.png")).width(), 400); // what was read before the damage
+}
+
+TEST(LauncherProcess, PreviewOfAnUnreadableDatEndsWithTheReason) {
+    ProcessSandbox sandbox;
+    writeFile(sandbox.path("short.dat"), "short");
+    for (const QString& dat : {sandbox.path("short.dat"), sandbox.path("missing.dat")}) {
+        const ToolRun run = preview({sandbox.path("x.png"), "--dat", dat});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(dat)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(sandbox.path("x.png")));
+    }
+}
+
+TEST(LauncherProcess, UsageErrorsNameTheProblem) {
+    const struct {
+        QStringList args;
+        const char* reason;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown argument --frobnicate"},
+        {{"extra"}, "unknown argument extra"},
+        {{"--dat"}, "--dat needs a file name"},
+        {{"--preview", "a.png", "--preview", "b.png"}, "--preview given twice"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool(QStringLiteral(QORLAUNCHER_PATH), c.args);
+        EXPECT_EQ(run.exitCode, 64) << c.reason;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("qorlauncher: ") + c.reason + "\nusage:"))
+            << run.err.toStdString();
+    }
 }

@@ -1,6 +1,6 @@
-// The server browser's window port without widgets: trees, drop-downs and the other controls
-// as plain objects that record what the flows did to them. Shared by the directory tests and
-// the browser benchmark.
+// The server browser's window port without widgets: trees and drop-downs as plain objects that
+// record what the flows did to them (fake_window.h fakes the window's common ports). Shared by
+// the directory tests, the probe's fuzz target and the browser benchmark.
 #pragma once
 
 #include "directory/server_browser_view.h"
@@ -143,75 +143,10 @@ public:
     int rebuilds = 0;
 };
 
-class FakeWebBrowser final : public IWebBrowser {
-public:
-    explicit FakeWebBrowser(QString url) : openUrl(std::move(url)) {}
-    void SetSilent() override { silent = true; }
-    QString FOpenUrl() const override { return openUrl; }
-    void Navigate(const QString& url) override { navigated << url; }
-
-    QString openUrl;
-    bool silent = false;
-    QStringList navigated;
-};
-
-class FakeUrlButton final : public IUrlButton {
-public:
-    explicit FakeUrlButton(QString url) : url(std::move(url)) {}
-    QString FURL() const override { return url; }
-    void SetEnabled(bool e) override { enabled = e; }
-
-    QString url;
-    bool enabled = false;
-};
-
-class FakeResolutionBox final : public IResolutionBox {
-public:
-    QStringList Items() const override { return items; }
-    void SetItemIndex(int i) override { index = i; }
-
-    QStringList items{QStringLiteral("1280x800"), QStringLiteral("1920x1080"),
-                      QStringLiteral("1024x768"), QStringLiteral("800x600")};
-    int index = -1;
-};
-
-class FakeSwitch final : public IClientSwitch {
-public:
-    bool IsOn() const override { return on; }
-    void SetOn(bool o) override {
-        on = o;
-        changes << o;
-    }
-    void SetVisible(bool v) override { visible = v; }
-
-    bool on = false;
-    bool visible = false;
-    QList<bool> changes;
-};
-
-// A window: the controls it holds, in order. Tests add what their case needs.
+// The window's server trees and drop-downs, in the order tests add them.
 class FakeBrowserView final : public IServerBrowserView {
 public:
     QList<ServerControl> ServerControls() override { return controls; }
-    QList<IWebBrowser*> WebBrowsers() override {
-        QList<IWebBrowser*> out;
-        for (auto& b : browsers)
-            out << b.get();
-        return out;
-    }
-    QList<IUrlButton*> UrlButtons() override {
-        QList<IUrlButton*> out;
-        for (auto& b : urlButtons)
-            out << b.get();
-        return out;
-    }
-    IResolutionBox* ResolutionCombobox() override { return resolution.get(); }
-    IClientSwitch* PcSwitch() override { return clientSwitch.get(); }
-    bool HasRememberBox() const override { return rememberBox; }
-    void EnableLoginButtons(bool enabled) override {
-        loginButtons = enabled;
-        loginButtonCalls << enabled;
-    }
 
     FakeTree& addTree(int images = 0) {
         trees.push_back(std::make_unique<FakeTree>(images));
@@ -227,13 +162,6 @@ public:
     QList<ServerControl> controls;
     std::vector<std::unique_ptr<FakeTree>> trees;
     std::vector<std::unique_ptr<FakeCombo>> combos;
-    std::vector<std::unique_ptr<FakeWebBrowser>> browsers;
-    std::vector<std::unique_ptr<FakeUrlButton>> urlButtons;
-    std::unique_ptr<FakeResolutionBox> resolution;
-    std::unique_ptr<FakeSwitch> clientSwitch;
-    bool rememberBox = false;
-    bool loginButtons = false;
-    QList<bool> loginButtonCalls;
 };
 
 } // namespace qor::test

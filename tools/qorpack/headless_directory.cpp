@@ -38,16 +38,50 @@ public:
     std::function<void(const QString&)> printed;
 };
 
-// A launcher whose window holds none of the browser's controls.
-class NoWindow final : public IServerBrowserView {
+// A launcher whose window holds none of the controls the directory uses.
+class NoWindow final : public IServerBrowserView,
+                       public ILoginButtons,
+                       public IAccountView,
+                       public ISettingsBoxes,
+                       public IClientSwitchView,
+                       public IWebPagesView {
 public:
     QList<ServerControl> ServerControls() override { return {}; }
-    QList<IWebBrowser*> WebBrowsers() override { return {}; }
-    QList<IUrlButton*> UrlButtons() override { return {}; }
-    IResolutionBox* ResolutionCombobox() override { return nullptr; }
-    IClientSwitch* PcSwitch() override { return nullptr; }
-    bool HasRememberBox() const override { return false; }
-    void EnableLoginButtons(bool) override {}
+    void setLoginButtonsEnabled(bool) override {}
+    bool hasAccountEdit() const override { return false; }
+    QString accountEditText() const override { return {}; }
+    void setAccountEditText(const QString&) override {}
+    void setAccountEditHelpText(const QString&) override {}
+    bool hasPasswordEdit() const override { return false; }
+    QString passwordText() const override { return {}; }
+    void setPasswordText(const QString&) override {}
+    bool hasAccountCombobox() const override { return false; }
+    QString accountComboboxText() const override { return {}; }
+    void setAccountComboboxText(const QString&, TextLook) override {}
+    void setAccountComboboxLook(TextLook) override {}
+    QStringList accountComboboxTexts() const override { return {}; }
+    void setAccountItems(const QStringList&) override {}
+    bool hasRememberBox() const override { return false; }
+    bool rememberBoxChecked() const override { return false; }
+    void setRememberBoxChecked(bool) override {}
+    QList<bool> rememberBoxStates() const override { return {}; }
+    bool hasResolutionCombobox() const override { return false; }
+    void setResolutionItems(const QStringList&, int) override {}
+    bool selectResolutionText(const QString&) override { return false; }
+    void toggleResolutionList() override {}
+    bool hasDownloadLevelCombobox() const override { return false; }
+    void setDownloadLevelItems(const QStringList&, int) override {}
+    bool hasClientSwitch() const override { return false; }
+    bool clientSwitchOn() const override { return false; }
+    void setClientSwitchVisible(bool) override {}
+    void setClientSwitchOn(bool) override {}
+    bool hasWebBrowser() const override { return false; }
+    void navigateWebBrowser(const QString&) override {}
+    void showBrowserPages() override {}
+    QStringList urlButtonAddresses() const override { return {}; }
+    void setUrlButtonEnabled(int, bool) override {}
+
+    DirectoryWindow parts() { return {*this, *this, *this, *this, *this, *this}; }
 };
 
 // Right after start-up: no remembered server, the checks done, no files pending.
@@ -96,9 +130,9 @@ struct HeadlessDirectory::Rig {
           extension(dat.extension ? LauncherExtension::fromJson(*dat.extension)
                                   : LauncherExtension::defaults()),
           info(extension.resourceIp), loads(record, info, whitelist, accountClient),
-          probe({state, info, whitelist, accountClient}, {status, window, values, resolver}, socket,
-                extension),
-          browser(state, info, window, values, probe),
+          probe({state, info, whitelist, accountClient}, {status, window.parts(), values, resolver},
+                socket, extension),
+          browser(state, info, window.parts(), values, probe),
           retrieval({state, info, copy, accountClient, extension}, {status, loads, browser}, http,
                     connectNodeTimer) {}
 

@@ -8,9 +8,11 @@
 #include "datfile/executable_structure.h"
 #include "directory/directory_state.h"
 #include "model/whitelist.h"
+#include "settings/game_settings.h"
 #include "update/update_addresses.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -48,11 +50,16 @@ public:
     Whitelist whitelist;
     UpdateAddresses updateAddresses;
 
-    // The server directory's values: the selected game server, the selected-server link, the
-    // resolved addresses, the client mode flag and the probe's connection fields.
+    // The player's choices (settings file, main window).
+    GameSettings settings;
+    // The server directory's values: the selected game server, the selected-server link (with
+    // the client choice of the client switch), the resolved addresses, the Cocos client mode
+    // flag and the probe's connection fields.
     DirectoryState directory;
     // The account service client, made by the edition information (ServerRetrieval).
     std::unique_ptr<TQorGameSdk> accountClient;
+    // The game clients started, as process handles in decimal.
+    QStringList runningClients;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.

@@ -25,6 +25,20 @@ inline constexpr QStringView kClientVersionCaption = u"异常code1";
 inline constexpr QStringView kReleasingRequiredFiles = u"开始释放必备文件...";
 inline constexpr QStringView kRequiredFilesReleased = u"释放必备文件完成...";
 
+// The main window and its controls.
+inline constexpr QStringView kConfirmClose = u"关闭登陆器的同时客户端也将会被关闭，确定关闭吗？";
+inline constexpr QStringView kSkinLoadFailed = u"写入皮肤出现异常";
+inline constexpr QStringView kAccountHint =
+    u" 用户名/邮箱/手机号"; // the leading blank belongs to it
+inline constexpr QStringView kPasswordHint = u"请输入密码";
+inline constexpr QStringView kServerComboboxHint = u"请点击选择游戏...";
+inline constexpr QStringView kWindowModeOff = u"界面化";
+inline constexpr QStringView kWindowModeOn = u"窗口化";
+inline constexpr QStringView kClientKindOff = u"Pc";
+inline constexpr QStringView kClientKindOn = u"CoCosPc";
+// An embedded page shown as a link where the build has no web engine.
+inline constexpr QStringView kWebPageLink = u"点击在浏览器中打开";
+
 // The server directory: retrieval of the edition information and the server list.
 inline constexpr QStringView kMainListFailed = u"获取主服务器列表信息失败,正在尝试获取1号备用列表";
 inline constexpr QStringView kBackup1ListFailed =

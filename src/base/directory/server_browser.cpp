@@ -29,20 +29,18 @@ bool hidden(const QString& groupName) {
 
 } // namespace
 
-ServerBrowser::ServerBrowser(DirectoryState& state, const TServerInfo& info,
-                             IServerBrowserView& view, ILauncherValues& values, ServerProbe& probe)
-    : state_(state), info_(info), view_(view), values_(values), probe_(probe) {}
+ServerBrowser::ServerBrowser(DirectoryState& state, const TServerInfo& info, DirectoryWindow window,
+                             ILauncherValues& values, ServerProbe& probe)
+    : state_(state), info_(info), window_(window), values_(values), probe_(probe) {}
 
 void ServerBrowser::ShowServerList() {
-    for (IWebBrowser* browser : view_.WebBrowsers()) {
-        browser->SetSilent();
-        browser->Navigate(browser->FOpenUrl());
-    }
-    for (IUrlButton* button : view_.UrlButtons())
-        button->SetEnabled(!button->FURL().isEmpty());
+    window_.webPages.showBrowserPages();
+    const QStringList addresses = window_.webPages.urlButtonAddresses();
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        window_.webPages.setUrlButtonEnabled(int(i), !addresses[i].isEmpty());
 
     const QString ratio = state_.link.ResolutionRatio;
-    for (const ServerControl& control : view_.ServerControls()) {
+    for (const ServerControl& control : window_.servers.ServerControls()) {
         if (control.tree) {
             if (!fillTree(*control.tree))
                 return;
@@ -62,7 +60,7 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
     groupRows_.clear();
 
     const int images = tree.ImageCount();
-    const bool remembering = view_.HasRememberBox();
+    const bool remembering = window_.account.hasRememberBox();
     const QString gSrvid = state_.link.gSrvid;
     const qint32 selectedId = values_.selectedServerId();
     // Each group row ends expanded or collapsed as the last server added to it says; setting
@@ -126,7 +124,7 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
     if (tree.IsEmpty())
         return false;
 
-    view_.EnableLoginButtons(true);
+    window_.loginButtons.setLoginButtonsEnabled(true);
     if (state_.link.playerNode) {
         tree.SetTopItem(topRow);
         select(tree, state_.link.playerNode);
@@ -163,12 +161,10 @@ void ServerBrowser::fillCombo(IServerCombobox& combo) {
 }
 
 void ServerBrowser::selectResolution(const QString& ratio) {
-    IResolutionBox* box = view_.ResolutionCombobox();
-    if (!box)
-        return;
-    const qsizetype index = box->Items().indexOf(ratio.isEmpty() ? values_.g_sResolution() : ratio);
-    if (index >= 0)
-        box->SetItemIndex(int(index));
+    // The first item of that text; a box without one stays as it was.
+    if (window_.settingsBoxes.hasResolutionCombobox())
+        window_.settingsBoxes.selectResolutionText(ratio.isEmpty() ? values_.g_sResolution()
+                                                                   : ratio);
 }
 
 bool ServerBrowser::allowSelectionChange() const {
@@ -197,14 +193,14 @@ void ServerBrowser::ConnectNodeTimer() {
     } else {
         probe_.SelectComboServer(state_.link.comBoxInfo);
     }
-    if (IClientSwitch* clientSwitch = view_.PcSwitch())
-        probe_.setClientSwitch(*clientSwitch, state_.cocosClientMode);
+    if (window_.clientSwitch.hasClientSwitch())
+        probe_.setClientSwitch(state_.cocosClientMode);
 }
 
 void ServerBrowser::SelectServerNode() {
     if (!state_.link.playerNode)
         return;
-    for (const ServerControl& control : view_.ServerControls())
+    for (const ServerControl& control : window_.servers.ServerControls())
         if (control.tree)
             select(*control.tree, state_.link.playerNode);
 }

@@ -20,7 +20,7 @@ public:
     // The delay of the connect-node timer, which probes the selected server once.
     static constexpr int kConnectNodeDelayMs = 100;
 
-    ServerBrowser(DirectoryState& state, const TServerInfo& info, IServerBrowserView& view,
+    ServerBrowser(DirectoryState& state, const TServerInfo& info, DirectoryWindow window,
                   ILauncherValues& values, ServerProbe& probe);
     ServerBrowser(const ServerBrowser&) = delete;
     ServerBrowser& operator=(const ServerBrowser&) = delete;
@@ -57,7 +57,7 @@ private:
 
     DirectoryState& state_;
     const TServerInfo& info_;
-    IServerBrowserView& view_;
+    DirectoryWindow window_;
     ILauncherValues& values_;
     ServerProbe& probe_;
     // The tree that holds the selected row (playerNode), so that its data can be asked for.

@@ -1,8 +1,9 @@
-// The window as the server browser and the probe see it: the server trees and drop-downs, the
-// embedded browsers and web-address buttons the fill refreshes, the resolution box, the client
-// switch and the sign-in buttons. The window side implements it over its controls; tests and
-// qorpack fake it.
+// The server trees and drop-downs of the main window, the port of the server browser alone; the
+// window's other controls the directory uses come through the common ports (launcher_view.h).
+// The window side implements it over its controls; tests and qorpack fake it.
 #pragma once
+
+#include "common/launcher_view.h"
 
 #include <QList>
 #include <QString>
@@ -63,52 +64,6 @@ protected:
     ~IServerCombobox() = default;
 };
 
-// An embedded browser (TuWebBrowser).
-class IWebBrowser {
-public:
-    // No script error dialogs, no new windows.
-    virtual void SetSilent() = 0;
-    // Its own page address from the skin.
-    virtual QString FOpenUrl() const = 0;
-    virtual void Navigate(const QString& url) = 0;
-
-protected:
-    ~IWebBrowser() = default;
-};
-
-// A web-address button (TuURLButton).
-class IUrlButton {
-public:
-    virtual QString FURL() const = 0;
-    virtual void SetEnabled(bool enabled) = 0;
-
-protected:
-    ~IUrlButton() = default;
-};
-
-// The resolution box (the window's ResolutionCombobox).
-class IResolutionBox {
-public:
-    virtual QStringList Items() const = 0;
-    // Selects an item without running the change handler.
-    virtual void SetItemIndex(int index) = 0;
-
-protected:
-    ~IResolutionBox() = default;
-};
-
-// The client switch (the window's PcSwitch). Its click handler is ServerProbe::PcSwitchClick,
-// which the window calls when the player clicks; SetOn changes the state without it.
-class IClientSwitch {
-public:
-    virtual bool IsOn() const = 0;
-    virtual void SetOn(bool on) = 0;
-    virtual void SetVisible(bool visible) = 0;
-
-protected:
-    ~IClientSwitch() = default;
-};
-
 // A server tree or a server drop-down, whichever the window holds at that place.
 struct ServerControl {
     IServerTree* tree = nullptr;
@@ -119,18 +74,21 @@ class IServerBrowserView {
 public:
     // The server trees and drop-downs, in the order in which the window holds them.
     virtual QList<ServerControl> ServerControls() = 0;
-    virtual QList<IWebBrowser*> WebBrowsers() = 0;
-    virtual QList<IUrlButton*> UrlButtons() = 0;
-    // None when the window has no such control.
-    virtual IResolutionBox* ResolutionCombobox() = 0;
-    virtual IClientSwitch* PcSwitch() = 0;
-    // The window has the box that asks to remember the password (check1).
-    virtual bool HasRememberBox() const = 0;
-    // The start, password-recovery, registration and password-change buttons.
-    virtual void EnableLoginButtons(bool enabled) = 0;
 
 protected:
     ~IServerBrowserView() = default;
+};
+
+// The parts of the main window the browser and the probe use: the server trees and drop-downs,
+// and of the window's common ports the sign-in buttons, the remember box (its presence decides
+// the default selection), the resolution box, the client switch and the web pages.
+struct DirectoryWindow {
+    IServerBrowserView& servers;
+    ILoginButtons& loginButtons;
+    IAccountView& account;
+    ISettingsBoxes& settingsBoxes;
+    IClientSwitchView& clientSwitch;
+    IWebPagesView& webPages;
 };
 
 } // namespace qor

@@ -118,7 +118,7 @@ std::optional<ServerProbe::Target> ServerProbe::targetOf(const TServerItem* serv
 }
 
 void ServerProbe::ConnectServer(TServerItem* server) {
-    ports_.view.EnableLoginButtons(true);
+    ports_.window.loginButtons.setLoginButtonsEnabled(true);
     const std::optional<Target> target = targetOf(server);
     if (!target) {
         ports_.status.Print(mtWaringin, texts::kChooseServer.toString());
@@ -183,12 +183,12 @@ bool ServerProbe::whitelisted() {
 void ServerProbe::SelectComboServer(int index) {
     if (ports_.values.FAtCheckVer())
         return;
-    ports_.view.EnableLoginButtons(true);
+    ports_.window.loginButtons.setLoginButtonsEnabled(true);
     DirectoryState& state = parts_.state;
     state.link.comBoxInfo = index;
     TServerItem* server = nullptr;
     if (index != -1) {
-        for (const ServerControl& control : ports_.view.ServerControls()) {
+        for (const ServerControl& control : ports_.window.servers.ServerControls()) {
             if (!control.combo)
                 continue;
             control.combo->SetItemIndex(index);
@@ -284,27 +284,26 @@ void ServerProbe::open(const Target& target) {
 
 void ServerProbe::chooseClientKind(qint32 cocosPc) {
     DirectoryState& state = parts_.state;
-    IClientSwitch* clientSwitch = ports_.view.PcSwitch();
+    IClientSwitchView& clientSwitch = ports_.window.clientSwitch;
     switch (cocosPc) {
     case 0:
     case 1:
         state.cocosClientMode = cocosPc == 0;
-        if (clientSwitch)
-            clientSwitch->SetVisible(false);
+        clientSwitch.setClientSwitchVisible(false);
         break;
     case 2:
-        if (!clientSwitch) {
+        if (!clientSwitch.hasClientSwitch()) {
             state.cocosClientMode = parts_.info.Modinfo().cocospc == 1;
             break;
         }
-        clientSwitch->SetVisible(true);
+        clientSwitch.setClientSwitchVisible(true);
         // The player's remembered choice, as a click would set it.
-        if (state.link.SrvCoCosPc == 3 && clientSwitch->IsOn()) {
-            setClientSwitch(*clientSwitch, false);
-            setClientSwitch(*clientSwitch, true);
-        } else if (state.link.SrvCoCosPc == 4 && !clientSwitch->IsOn()) {
-            setClientSwitch(*clientSwitch, true);
-            setClientSwitch(*clientSwitch, false);
+        if (state.link.SrvCoCosPc == 3 && clientSwitch.clientSwitchOn()) {
+            setClientSwitch(false);
+            setClientSwitch(true);
+        } else if (state.link.SrvCoCosPc == 4 && !clientSwitch.clientSwitchOn()) {
+            setClientSwitch(true);
+            setClientSwitch(false);
         }
         break;
     default:
@@ -312,16 +311,17 @@ void ServerProbe::chooseClientKind(qint32 cocosPc) {
     }
 }
 
-void ServerProbe::PcSwitchClick(bool on) {
+void ServerProbe::clientSwitchClick(bool on) {
     parts_.state.cocosClientMode = on;
     parts_.state.link.SrvCoCosPc = on ? 3 : 4;
 }
 
-void ServerProbe::setClientSwitch(IClientSwitch& clientSwitch, bool on) {
-    if (clientSwitch.IsOn() == on)
+void ServerProbe::setClientSwitch(bool on) {
+    IClientSwitchView& clientSwitch = ports_.window.clientSwitch;
+    if (!clientSwitch.hasClientSwitch() || clientSwitch.clientSwitchOn() == on)
         return;
-    clientSwitch.SetOn(on);
-    PcSwitchClick(on);
+    clientSwitch.setClientSwitchOn(on);
+    clientSwitchClick(on);
 }
 
 void ServerProbe::closeSocket() {
@@ -350,7 +350,7 @@ void ServerProbe::ClientSocketConnect() {
     probe.FTryConnecting = false;
     ports_.status.Print(mtNormal, texts::kServerGood.toString());
     if (ports_.values.filesReady())
-        ports_.view.EnableLoginButtons(true);
+        ports_.window.loginButtons.setLoginButtonsEnabled(true);
 }
 
 void ServerProbe::ClientSocketDisconnect() {
@@ -361,7 +361,7 @@ void ServerProbe::ClientSocketDisconnect() {
     probe.FConnected = false;
     probe.FTryConnecting = false;
     probe.FNeedTokenID = true;
-    ports_.view.EnableLoginButtons(true);
+    ports_.window.loginButtons.setLoginButtonsEnabled(true);
 }
 
 void ServerProbe::ClientSocketError(int code) {
@@ -371,7 +371,7 @@ void ServerProbe::ClientSocketError(int code) {
         ports_.status.Print(mtError, code == kErrorTimedOut || code == kErrorRefused
                                          ? texts::kCannotConnect.toString()
                                          : texts::kConnectionFault.toString());
-    ports_.view.EnableLoginButtons(false);
+    ports_.window.loginButtons.setLoginButtonsEnabled(false);
 }
 
 void ServerProbe::ClientSocketRead(QByteArrayView received) {

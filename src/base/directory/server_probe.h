@@ -4,6 +4,7 @@
 #pragma once
 
 #include "directory/game_protocol.h"
+#include "directory/server_browser_view.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,10 +18,8 @@ class QTcpSocket;
 
 namespace qor {
 
-class IClientSwitch;
 class IHostResolver;
 class ILauncherValues;
-class IServerBrowserView;
 class IStatusLine;
 class TQorGameSdk;
 class TServerInfo;
@@ -45,7 +44,7 @@ public:
     };
     struct Ports {
         IStatusLine& status;
-        IServerBrowserView& view;
+        DirectoryWindow window;
         ILauncherValues& values;
         IHostResolver& resolver;
     };
@@ -65,9 +64,10 @@ public:
     // One framed message, only while connected.
     void SendSocketMsg(QByteArrayView payload);
     // The client switch's click handler with its new state.
-    void PcSwitchClick(bool on);
-    // Sets the switch; a change of state runs the click handler as a click would.
-    void setClientSwitch(IClientSwitch& clientSwitch, bool on);
+    void clientSwitchClick(bool on);
+    // Sets the window's client switch; a change of state runs the click handler as a click
+    // would.
+    void setClientSwitch(bool on);
     // Closes the connection or attempt (the launcher is closing).
     void Close();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fake_browser_view.h"
+#include "fake_window.h"
 
 #include "app/launcher_state.h"
 #include "app/model_loading.h"
@@ -123,6 +124,9 @@ struct DirectoryRig {
         : retrieval({state.directory, info, state.exeInfo, state.accountClient, extension},
                     {status, host, browser}, http, connectNodeTimer, timeouts) {
         host.browser = &browser;
+        // A window without the remember box and the client switch unless a test adds them.
+        window.rememberBox = false;
+        window.clientSwitch = false;
         QObject::connect(&connectNodeTimer, &QTimer::timeout, [this] {
             connectNodeTimer.stop();
             ++connectNodeRuns;
@@ -140,17 +144,19 @@ struct DirectoryRig {
     TServerInfo info{QStringLiteral("10.20.30.40")};
     RecordingStatus status;
     FakeBrowserView view;
+    FakeLauncherView window;
     FakeValues values;
     MapResolver resolver;
     QTcpSocket socket;
     HttpAccess http;
     QTimer connectNodeTimer;
     RigHost host{state, info};
+    DirectoryWindow parts{view, window, window, window, window, window};
     ServerProbe probe{{state.directory, info, state.whitelist, state.accountClient},
-                      {status, view, values, resolver},
+                      {status, parts, values, resolver},
                       socket,
                       extension};
-    ServerBrowser browser{state.directory, info, view, values, probe};
+    ServerBrowser browser{state.directory, info, parts, values, probe};
     ServerRetrieval retrieval;
     int connectNodeRuns = 0;
 };

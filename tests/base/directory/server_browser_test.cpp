@@ -47,7 +47,7 @@ TEST(ServerBrowser, GroupsInListOrderWithStateSuffixes) {
     EXPECT_EQ(tree.roots[0]->image, 0);
     EXPECT_EQ(tree.roots[0]->children[0]->image, 1);
     EXPECT_EQ(tree.roots[0]->children[0]->data, rig.info.ServerList().GetItem(0));
-    EXPECT_TRUE(rig.view.loginButtons);
+    EXPECT_TRUE(rig.window.loginButtonsEnabled);
 
     // One image: no server row takes image 1; no image list: no group takes image 0.
     rig.view.trees[0]->images = 1;
@@ -95,7 +95,7 @@ TEST(ServerBrowser, DefaultSelectionRules) {
         SCOPED_TRACE(c.name);
         DirectoryRig rig;
         FakeTree& tree = rig.view.addTree();
-        rig.view.rememberBox = c.rememberBox;
+        rig.window.rememberBox = c.rememberBox;
         rig.state.directory.link.gSrvid = c.gSrvid;
         rig.values.selectedId = c.selectedId;
         addServer(rig.info, "A", "一区", "1");
@@ -127,11 +127,9 @@ TEST(ServerBrowser, SelectionWaitsForTheStartUpChecks) {
 TEST(ServerBrowser, DropDownsWebPagesAndResolution) {
     DirectoryRig rig;
     FakeCombo& combo = rig.view.addCombo();
-    rig.view.browsers.push_back(std::make_unique<FakeWebBrowser>("http://news.example/"));
-    rig.view.urlButtons.push_back(std::make_unique<FakeUrlButton>("http://pay.example/"));
-    rig.view.urlButtons.push_back(std::make_unique<FakeUrlButton>(""));
-    rig.view.urlButtons[1]->enabled = true;
-    rig.view.resolution = std::make_unique<FakeResolutionBox>();
+    rig.window.urlButtons = {"http://pay.example/", ""};
+    rig.window.urlButtonsEnabled = {false, true};
+    rig.window.resolutionItems = {"1280x800", "1920x1080", "1024x768", "800x600"};
     addServer(rig.info, "A", "一区", "1", 1);
     addServer(rig.info, "B", "二区", "2");
 
@@ -141,33 +139,31 @@ TEST(ServerBrowser, DropDownsWebPagesAndResolution) {
     EXPECT_EQ(combo.ObjectAt(0), nullptr);
     EXPECT_EQ(combo.ObjectAt(2), rig.info.ServerList().GetItem(1));
     EXPECT_EQ(rig.state.directory.IDentifyConnect, "com");
-    EXPECT_TRUE(rig.view.browsers[0]->silent);
-    EXPECT_EQ(rig.view.browsers[0]->navigated, QStringList{"http://news.example/"});
-    EXPECT_TRUE(rig.view.urlButtons[0]->enabled);
-    EXPECT_FALSE(rig.view.urlButtons[1]->enabled);
+    EXPECT_EQ(rig.window.browserPagesShown, 1);
+    EXPECT_EQ(rig.window.urlButtonsEnabled, (QList<bool>{true, false}));
     // The resolution remembered with the account wins over the settings' one; none matching
     // leaves the box as it was.
-    EXPECT_EQ(rig.view.resolution->index, 2);
+    EXPECT_EQ(rig.window.resolutionSelected, 2);
     rig.state.directory.link.ResolutionRatio = "800x600";
     rig.browser.ShowServerList();
-    EXPECT_EQ(rig.view.resolution->index, 3);
+    EXPECT_EQ(rig.window.resolutionSelected, 3);
     rig.state.directory.link.ResolutionRatio = "640x480";
     rig.browser.ShowServerList();
-    EXPECT_EQ(rig.view.resolution->index, 3);
+    EXPECT_EQ(rig.window.resolutionSelected, 3);
 }
 
 TEST(ServerBrowser, AnEmptyListEndsTheFillAtTheTree) {
     DirectoryRig rig;
     FakeTree& tree = rig.view.addTree();
     FakeCombo& combo = rig.view.addCombo();
-    rig.view.resolution = std::make_unique<FakeResolutionBox>();
+    rig.window.resolutionItems = {"1024x768", "800x600"};
     rig.values.resolution = "800x600";
     combo.entries = {{"old entry", nullptr}};
     rig.browser.ShowServerList();
     EXPECT_TRUE(tree.IsEmpty());
-    EXPECT_FALSE(rig.view.loginButtons);
+    EXPECT_FALSE(rig.window.loginButtonsEnabled);
     EXPECT_EQ(combo.texts(), QStringList{"old entry"});
-    EXPECT_EQ(rig.view.resolution->index, -1);
+    EXPECT_EQ(rig.window.resolutionSelected, -1);
     EXPECT_TRUE(rig.state.directory.IDentifyConnect.isEmpty());
 }
 
@@ -207,14 +203,14 @@ TEST(ServerBrowser, ChoicesWithoutAServerAskForOne) {
 
 TEST(ServerBrowser, TheConnectNodeTimerSetsTheClientSwitchFromTheFlag) {
     DirectoryRig rig;
-    rig.view.clientSwitch = std::make_unique<FakeSwitch>();
+    rig.window.clientSwitch = true;
     rig.state.directory.cocosClientMode = true;
     rig.browser.ConnectNodeTimer();
-    EXPECT_TRUE(rig.view.clientSwitch->on);
-    // A change of state is a click: the player's choice is recorded with it.
+    EXPECT_TRUE(rig.window.clientSwitchState);
+    // A change of state is a click: the player's choice is recorded with it; no change, no
+    // click.
     EXPECT_EQ(rig.state.directory.link.SrvCoCosPc, 3);
     rig.state.directory.link.SrvCoCosPc = 0;
     rig.browser.ConnectNodeTimer();
     EXPECT_EQ(rig.state.directory.link.SrvCoCosPc, 0);
-    EXPECT_EQ(rig.view.clientSwitch->changes, QList<bool>{true});
 }

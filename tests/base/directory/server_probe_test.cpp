@@ -68,7 +68,7 @@ TEST(ServerProbe, ConnectsAnswersTheChallengeAndSelectsTheServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return game.last() && game.last()->answered; }, 5000));
     EXPECT_EQ(rig.status.texts(), (QStringList{texts::kConnecting.toString(), kGood}));
     EXPECT_TRUE(rig.probe.answered());
-    EXPECT_TRUE(rig.view.loginButtons);
+    EXPECT_TRUE(rig.window.loginButtonsEnabled);
     const DirectoryState& d = rig.state.directory;
     EXPECT_TRUE(d.probe.FConnected);
     EXPECT_FALSE(d.probe.FTryConnecting);
@@ -200,7 +200,7 @@ TEST(ServerProbe, RefusedDroppedAndUnreachableConnections) {
     ASSERT_TRUE(rig.waitForStatus({kCannot, kFault}));
     EXPECT_EQ(rig.status.last(), kCannot);
     EXPECT_EQ(rig.status.lastType(), mtError);
-    EXPECT_FALSE(rig.view.loginButtons);
+    EXPECT_FALSE(rig.window.loginButtonsEnabled);
     EXPECT_FALSE(rig.state.directory.probe.FTryConnecting);
 
     // A host that does not resolve gives an empty address, and the attempt fails.
@@ -230,11 +230,11 @@ TEST(ServerProbe, RefusedDroppedAndUnreachableConnections) {
     rig.status.lines.clear();
     rig.probe.ConnectServer(&good);
     ASSERT_TRUE(rig.waitForStatus({kGood}));
-    rig.view.loginButtons = false;
+    rig.window.loginButtonsEnabled = false;
     game.closeLast();
     ASSERT_TRUE(rig.waitForStatus({kDropped}));
     EXPECT_EQ(rig.status.lastType(), mtError);
-    EXPECT_TRUE(rig.view.loginButtons);
+    EXPECT_TRUE(rig.window.loginButtonsEnabled);
     EXPECT_TRUE(rig.state.directory.probe.FNeedTokenID);
     EXPECT_FALSE(rig.state.directory.probe.FConnected);
 }
@@ -323,58 +323,40 @@ TEST(ServerProbe, ClientKindOfTheServer) {
         bool switchOn;
         qint32 remembered; // SrvCoCosPc
         qint32 editionCocos;
-        bool initial; // the flag before the probe
+        bool before; // the flag before the probe
         bool flag;
         bool visible;
-        QList<bool> changes;
     };
     const Case cases[] = {
-        {"Cocos client", 0, true, true, 0, 0, false, true, false, {}},
-        {"the other client", 1, true, true, 0, 1, true, false, false, {}},
-        {"either, remembered Cocos, switch on",
-         2,
-         true,
-         true,
-         3,
-         0,
-         false,
-         true,
-         true,
-         {false, true}},
-        {"either, remembered other, switch off",
-         2,
-         true,
-         false,
-         4,
-         1,
-         true,
-         false,
-         true,
-         {true, false}},
-        {"either, nothing remembered: unchanged", 2, true, true, 0, 0, true, true, true, {}},
-        {"either, no switch: the edition decides", 2, false, false, 0, 1, false, true, false, {}},
-        {"another kind: unchanged", 5, true, true, 3, 1, false, false, false, {}},
+        {"Cocos client", 0, true, true, 0, 0, false, true, false},
+        {"the other client", 1, true, true, 0, 1, true, false, false},
+        // The remembered choice is clicked again (off and on, or on and off).
+        {"either, remembered Cocos, switch on", 2, true, true, 3, 0, false, true, true},
+        {"either, remembered other, switch off", 2, true, false, 4, 1, true, false, true},
+        {"either, remembered Cocos, switch off: unchanged", 2, true, false, 3, 0, false, false,
+         true},
+        {"either, nothing remembered: unchanged", 2, true, true, 0, 0, true, true, true},
+        {"either, no switch: the edition decides", 2, false, false, 0, 1, false, true, false},
+        {"another kind: unchanged", 5, true, true, 3, 1, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DirectoryRig rig;
         LoopbackGameServer game(rigProtocol());
-        if (c.hasSwitch) {
-            rig.view.clientSwitch = std::make_unique<FakeSwitch>();
-            rig.view.clientSwitch->on = c.switchOn;
-        }
+        rig.window.clientSwitch = c.hasSwitch;
+        rig.window.clientSwitchState = c.switchOn;
+        rig.window.clientSwitchVisible = c.cocosPc != 2;
         rig.state.directory.link.SrvCoCosPc = c.remembered;
-        rig.state.directory.cocosClientMode = c.initial;
+        rig.state.directory.cocosClientMode = c.before;
         rig.info.Modinfo().cocospc = c.editionCocos;
         TServerItem& server = addServer(rig.info, "1", "127.0.0.1", game.port());
         server.FCoCosPc = c.cocosPc;
         rig.probe.ConnectServer(&server);
         ASSERT_TRUE(rig.waitForStatus({texts::kConnecting.toString(), kGood}));
         EXPECT_EQ(rig.state.directory.cocosClientMode, c.flag);
-        if (c.hasSwitch) {
-            EXPECT_EQ(rig.view.clientSwitch->visible, c.visible);
-            EXPECT_EQ(rig.view.clientSwitch->changes, c.changes);
-        }
+        EXPECT_EQ(rig.window.clientSwitchVisible, c.visible);
+        if (c.hasSwitch)
+            EXPECT_EQ(rig.window.clientSwitchState, c.switchOn);
     }
 }
 

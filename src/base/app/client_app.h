@@ -1,0 +1,116 @@
+// TuClientApp: the application object that owns the launcher's state for the life of the
+// process and carries the handlers the window's controls call. It sees the window only through
+// ports (the main window as ILauncherView, message boxes as IDialogs); each handler delegates to
+// the rules in base, so tests and qorpack build it without a window.
+#pragma once
+
+#include "app/iu_application.h"
+#include "common/launcher_view.h"
+#include "common/status_line.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace qor {
+
+class IDialogs;
+class ITreeNode;
+class LauncherState;
+class TServerInfo;
+class TUpdateItem;
+
+class TuClientApp : public QObject, public IuApplication, public IStatusLine {
+    Q_OBJECT
+public:
+    // Create: copies the configuration record read at start-up into the process copy, sets up
+    // the timers and the server model.
+    TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* parent = nullptr);
+    // Destroy.
+    ~TuClientApp() override;
+
+    // Called by the main window once it is built: starts the start-up tick and puts the last
+    // account into the account edit.
+    void Open();
+    // The Title field of the configuration record read at start-up.
+    static QString GetTitle(const LauncherState& state);
+
+    // The status line; nothing happens while there is no main window.
+    void Print(TMessageType messageType, const QString& message) override;
+    void PrintEx(const TUpdateItem* item, const QString& message);
+    // Enables or disables the start and account-page buttons.
+    void EnableLoginButtons(bool Enabled);
+
+    // The buttons' operations.
+    void StartGame() override;
+    void ConfirmClose() override;
+    void OpenRegisterPage() override;
+    void OpenChangePasswordPage() override;
+    void OpenGetBackPasswordPage() override;
+    void OpenURL(const QString& url) override;
+    void ShowSettings() override;
+    void RepairClient() override;
+    void ToggleResolutionList() override;
+    void ShowPhoneRegister() override;
+
+    // Handlers the skin load binds to the server browser, the drop-downs and the account
+    // controls; the flows behind them fill them in.
+    void TreeChangeNode(ITreeNode* node);
+    void TreeMouseDown(ITreeNode* nodeUnderMouse);
+    void ServerComboboxChange(int index);
+    // `index` -1: nothing is selected.
+    void ResolutionComboboxChange(int index, const QString& text);
+    void XnComboboxChange(int index);
+    void CombboxChange();
+    void CombboxOnEnter();
+    void CombboxOnExit();
+    void imageOnclink();
+    void PhoneLbMouseDown();
+    // The window-mode switch and the client switch were clicked; `on` is the new state.
+    void windowModeSwitchClick(bool on);
+    void clientSwitchClick(bool on);
+
+    // The largest number of game clients that may run at once.
+    int GetMaxClient() const;
+    // Drops the running clients that ended; true when one did and fewer than GetMaxClient()
+    // still run (the launcher's window comes back then). Without `clientStillActive` nobody can
+    // tell, and every entry stays.
+    bool PollRunningClients();
+    // Whether the client with this process handle still runs; set by whoever starts clients.
+    std::function<bool(qint64 handle)> clientStillActive;
+
+    // The web-address buttons' addresses by kind, taken from the skin.
+    QString sHomePage;
+    QString sPayPage;
+    QString sContactPage;
+
+    // The main window; none before it exists and after it is gone.
+    void setMainForm(ILauncherView* view) { FMainForm = view; }
+    ILauncherView* mainForm() const { return FMainForm; }
+    // The start-up tick has not finished its checks yet: the server tree keeps its selection.
+    bool atCheckVer() const { return FAtCheckVer; }
+    LauncherState& state() const { return state_; }
+    TServerInfo& serverInfo() const { return *FServerInfo; }
+    QTimer* timer() const { return FTimer; }
+
+signals:
+    // The player confirmed closing: the launcher ends.
+    void terminateRequested();
+
+private:
+    void TimerTimer();
+
+    LauncherState& state_;
+    IDialogs& dialogs_;
+    bool FAtCheckVer = true;
+    ILauncherView* FMainForm = nullptr;
+    std::unique_ptr<TServerInfo> FServerInfo;
+    QTimer* FTimer;
+    QTimer* FMiniTimer;
+    QTimer* FconnectNodeTimer;
+};
+
+} // namespace qor

@@ -1,0 +1,24 @@
+#include "forms/window_preview.h"
+
+#include "forms/main_form.h"
+#include "forms/splash_form.h"
+
+#include <QPainter>
+
+namespace qor {
+
+QImage composeLauncherWindow(TSplashForm_Login_Qorvan& splash, TMainForm& main) {
+    QImage picture(main.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const QPoint splashAt = splash.pos() - main.pos();
+    if (splash.isLayered())
+        painter.drawImage(splashAt, splash.composedImage());
+    else
+        painter.drawPixmap(splashAt, splash.grab());
+    painter.drawPixmap(0, 0, main.grab());
+    painter.end();
+    return picture;
+}
+
+} // namespace qor
