@@ -64,9 +64,6 @@ public:
         if (owns(row))
             selected = node(row);
     }
-    TuCollectionItem* DataOf(const ITreeNode* row) const override {
-        return static_cast<const FakeTreeNode*>(row)->data;
-    }
 
     // Rows changed while repainting was not suspended.
     void noteChange() {
@@ -147,6 +144,9 @@ public:
 class FakeBrowserView final : public IServerBrowserView {
 public:
     QList<ServerControl> ServerControls() override { return controls; }
+    TuCollectionItem* DataOf(const ITreeNode* row) const override {
+        return static_cast<const FakeTreeNode*>(row)->data;
+    }
 
     FakeTree& addTree(int images = 0) {
         trees.push_back(std::make_unique<FakeTree>(images));

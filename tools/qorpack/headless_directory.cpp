@@ -47,6 +47,7 @@ class NoWindow final : public IServerBrowserView,
                        public IWebPagesView {
 public:
     QList<ServerControl> ServerControls() override { return {}; }
+    TuCollectionItem* DataOf(const ITreeNode*) const override { return nullptr; }
     void setLoginButtonsEnabled(bool) override {}
     bool hasAccountEdit() const override { return false; }
     QString accountEditText() const override { return {}; }

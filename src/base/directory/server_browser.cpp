@@ -56,7 +56,6 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
     tree.BeginUpdate();
     tree.Clear();
     state_.link.playerNode = nullptr;
-    playerTree_ = nullptr;
     groupRows_.clear();
 
     const int images = tree.ImageCount();
@@ -119,8 +118,6 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
             tree.Collapse(row);
     }
     tree.EndUpdate();
-    if (state_.link.playerNode)
-        playerTree_ = &tree;
     if (tree.IsEmpty())
         return false;
 
@@ -176,10 +173,10 @@ void ServerBrowser::select(IServerTree& tree, ITreeNode* row) {
         tree.Select(row);
 }
 
-void ServerBrowser::TreeMouseDown(IServerTree& tree, ITreeNode* row) {
+void ServerBrowser::TreeMouseDown(ITreeNode* row) {
     if (!row)
         return;
-    probe_.ConnectServer(liveServer(info_.ServerList(), tree.DataOf(row)));
+    probe_.ConnectServer(liveServer(info_.ServerList(), window_.servers.DataOf(row)));
 }
 
 void ServerBrowser::ServerComboboxChange(int index) {
@@ -188,8 +185,7 @@ void ServerBrowser::ServerComboboxChange(int index) {
 
 void ServerBrowser::ConnectNodeTimer() {
     if (state_.IDentifyConnect != u"com") {
-        if (state_.link.playerNode && playerTree_)
-            TreeMouseDown(*playerTree_, state_.link.playerNode);
+        TreeMouseDown(state_.link.playerNode);
     } else {
         probe_.SelectComboServer(state_.link.comBoxInfo);
     }

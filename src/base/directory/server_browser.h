@@ -30,8 +30,8 @@ public:
     // A tree of any size is filled inside one update bracket.
     void ShowServerList();
 
-    // The tree's mouse-down handler with the row under the mouse (none: nothing happens).
-    void TreeMouseDown(IServerTree& tree, ITreeNode* row);
+    // A tree's mouse-down handler with the row under the mouse (none: nothing happens).
+    void TreeMouseDown(ITreeNode* row);
     // The tree's selection-change handler: nothing to do.
     void TreeChangeNode() {}
     // The selection guard: the trees refuse selection changes until the start-up tick has
@@ -60,8 +60,6 @@ private:
     DirectoryWindow window_;
     ILauncherValues& values_;
     ServerProbe& probe_;
-    // The tree that holds the selected row (playerNode), so that its data can be asked for.
-    IServerTree* playerTree_ = nullptr;
     // The group rows of the tree being filled, by their name in ASCII lower case.
     QHash<QString, ITreeNode*> groupRows_;
 };

@@ -36,8 +36,6 @@ public:
     // Selects the row; a row of another tree is ignored. The selection guard
     // (ServerBrowser::allowSelectionChange) is the flow's to check, not the tree's.
     virtual void Select(ITreeNode* row) = 0;
-    // The data object the row was added with; none for group rows.
-    virtual TuCollectionItem* DataOf(const ITreeNode* row) const = 0;
 
 protected:
     ~IServerTree() = default;
@@ -74,6 +72,8 @@ class IServerBrowserView {
 public:
     // The server trees and drop-downs, in the order in which the window holds them.
     virtual QList<ServerControl> ServerControls() = 0;
+    // The data object a row of any server tree was added with; none for group rows.
+    virtual TuCollectionItem* DataOf(const ITreeNode* row) const = 0;
 
 protected:
     ~IServerBrowserView() = default;

@@ -181,16 +181,16 @@ TEST(ServerBrowser, ChoicesWithoutAServerAskForOne) {
     EXPECT_EQ(rig.status.lastType(), mtWaringin);
 
     rig.status.lines.clear();
-    rig.browser.TreeMouseDown(tree, tree.roots[0].get()); // a group row
+    rig.browser.TreeMouseDown(tree.roots[0].get()); // a group row
     EXPECT_EQ(rig.status.texts(), QStringList{texts::kChooseServer.toString()});
     rig.status.lines.clear();
-    rig.browser.TreeMouseDown(tree, nullptr);
+    rig.browser.TreeMouseDown(nullptr);
     EXPECT_TRUE(rig.status.lines.isEmpty());
 
     // A row left from a list the model no longer holds is no server.
     ITreeNode* row = tree.roots[0]->children[0].get();
     rig.info.Clear();
-    rig.browser.TreeMouseDown(tree, row);
+    rig.browser.TreeMouseDown(row);
     EXPECT_EQ(rig.status.last(), texts::kChooseServer);
     EXPECT_EQ(rig.socket.state(), QAbstractSocket::UnconnectedState);
 

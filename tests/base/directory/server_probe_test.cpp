@@ -355,8 +355,7 @@ TEST(ServerProbe, ClientKindOfTheServer) {
         ASSERT_TRUE(rig.waitForStatus({texts::kConnecting.toString(), kGood}));
         EXPECT_EQ(rig.state.directory.cocosClientMode, c.flag);
         EXPECT_EQ(rig.window.clientSwitchVisible, c.visible);
-        if (c.hasSwitch)
-            EXPECT_EQ(rig.window.clientSwitchState, c.switchOn);
+        EXPECT_EQ(rig.window.clientSwitchState, c.switchOn);
     }
 }
 

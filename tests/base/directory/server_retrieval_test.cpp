@@ -248,7 +248,7 @@ TEST(ServerRetrieval, TheLocalTestServerIsProbedOnItsPort) {
     FakeTree& tree = rig.view.addTree();
     useAddresses(rig, {"local"});
     ASSERT_TRUE(rig.retrieval.CheckServerInfo());
-    rig.browser.TreeMouseDown(tree, tree.roots[0]->children[0].get());
+    rig.browser.TreeMouseDown(tree.roots[0]->children[0].get());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return rig.status.texts().contains(texts::kConnecting.toString()); }, 5000));
     EXPECT_EQ(rig.state.directory.selected.address, "127.0.0.1");
