@@ -6,6 +6,7 @@
 #include "directory_service.h"
 #include "game_servers.h"
 #include "ip_service.h"
+#include "package_service.h"
 #include "request_log.h"
 #include "router.h"
 #include "update_service.h"
@@ -130,9 +131,12 @@ int main(int argc, char** argv) {
     addAccountService(router, *config);
     addIpService(router, *config);
     addDirectoryService(router, *directory, *servers, config->gameId);
-    if (const qor::Status added = addUpdateService(router, *config); !added) {
-        std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
-        return 2;
+    for (const qor::Status added : {addUpdateService(router, *config),
+                                     addPackageService(router, *config)}) {
+        if (!added) {
+            std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
+            return 2;
+        }
     }
     router.finish();
 

@@ -26,6 +26,7 @@ int checkEdition(const CommandLine& line);
 int checkAccount(const CommandLine& line);
 int checkIp(const CommandLine& line);
 int checkServer(const CommandLine& line);
+int checkDownload(const CommandLine& line);
 int formCompile(const CommandLine& line);
 int formPrint(const CommandLine& line);
 int skinExtract(const CommandLine& line);

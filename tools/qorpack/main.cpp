@@ -28,6 +28,11 @@ const Command kCommands[] = {
     {"check ip", "--dat FILE.dat", checkIp},
     {"check server", "--dat FILE.dat --srvid ID", checkServer},
     {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
+    {"check download",
+     "URL -o FILE\n"
+     "       continues a partial FILE as the launcher would; prints\n"
+     "       {bytes, md5, transfers, resumed, status, reason}",
+     checkDownload},
     {"form compile", "TEXT -o BIN", formCompile},
     {"form print", "BIN", formPrint},
     {"skin extract", "FILE.dat -o DIR", skinExtract},

@@ -7,6 +7,7 @@
 #include "app/iu_application.h"
 #include "common/launcher_view.h"
 #include "common/status_line.h"
+#include "update/upgrade_window_flow.h"
 
 #include <QObject>
 
@@ -49,6 +50,10 @@ public:
     void PrintEx(const TUpdateItem* item, const QString& message);
     // Enables or disables the start and account-page buttons.
     void EnableLoginButtons(bool Enabled);
+    // The update window in normal mode (the start button); returns when it has closed.
+    UpgradeResult DoHttp();
+    // The window side's update windows; without them DoHttp and RepairClient do nothing.
+    void setUpgradeWindows(IUpgradeWindows* windows) { upgradeWindows_ = windows; }
 
     // The buttons' operations.
     void StartGame() override;
@@ -58,7 +63,7 @@ public:
     void OpenGetBackPasswordPage() override;
     void OpenURL(const QString& url) override;
     void ShowSettings() override;
-    void RepairClient() override;
+    void RepairClient() override; // the update window in repair mode
     void ToggleResolutionList() override;
     void ShowPhoneRegister() override;
 
@@ -116,6 +121,8 @@ signals:
 
 private:
     void TimerTimer();
+    // What the update window reads from the process.
+    UpgradeInput upgradeInput() const;
 
     LauncherState& state_;
     IDialogs& dialogs_;
@@ -126,6 +133,7 @@ private:
     QTimer* FMiniTimer;
     QTimer* FconnectNodeTimer;
     std::unique_ptr<ClientDirectory> directory_;
+    IUpgradeWindows* upgradeWindows_ = nullptr;
 };
 
 } // namespace qor
