@@ -276,6 +276,8 @@ void ServerProbe::open(const Target& target) {
     }
 
     ports_.values.setServerIds(target.serverId, target.mainServerId);
+    // No message announces the protected address: one built before the socket connects never
+    // reaches the server, and the server takes the first message as the challenge's answer.
     selected.protectedHost = target.gfHost.isEmpty() ? 0 : 1;
     chooseClientKind(target.cocosPc);
     parts_.info.FFInnerPcUrlsuffix = target.pcSuffix;
