@@ -1,7 +1,6 @@
 // qorpack check start against qordev: a first start on an empty game directory downloads and
 // unpacks the demo client, signs in, writes the client's files and starts qorclient.
 #include "dat_fixture.h"
-#include "document_server.h"
 #include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
@@ -23,34 +22,29 @@ namespace {
 
 constexpr char kEnvKey[] = "StartCheckKey";
 
-const char* kList = R"({"srvRoot": "root.example",
-  "serverGroup": [{"name": "双线", "tag": 1}],
-  "serverData": [
-    {"srvname": "青云一区", "tag": 1, "srvid": "101", "mainsrvid": 12, "port": "7000",
-     "state": "2", "resport": "8001"},
-    {"srvname": "青云二区", "tag": 1, "srvid": "102", "mainsrvid": 13, "port": "7001",
-     "state": "2"}]})";
+QJsonObject server(const char* name, const char* srvid) {
+    return {{"srvname", name},      {"tag", 1},     {"srvid", srvid},
+            {"mainsrvid", 1},       {"state", 2},   {"port", 0},
+            {"srvip", "127.0.0.1"}, {"game", "ok"}, {"srvcocospc", 1}};
+}
 
 class QorpackCheckStart : public ::testing::Test {
 protected:
     QorpackCheckStart()
-        : dev_(QJsonObject{{"app_key", "start-key"},
-                           {"appid", 1001},
-                           {"game_id", 77},
-                           {"demo_client", QJsonObject{{"program", QORCLIENT_PATH}}}}),
-          lists_(std::map<std::string, std::string>{{"/list", kList}}),
-          editions_(std::map<std::string, std::string>{
-              {"/mod", QStringLiteral(R"({"resUrl_pc": "%1", "modData": [{"gameid": "77",
-               "srvlist": "%2", "subMod": []}]})")
-                           .arg(dev_.url("/packages/client.zip"), lists_.url("/list"))
-                           .toStdString()}}) {
+        : dev_(QJsonObject{
+              {"demo_client", QJsonObject{{"program", QORCLIENT_PATH}}},
+              {"directory",
+               QJsonObject{{"srvRoot", "root.test"},
+                           {"groups", QJsonArray{QJsonObject{{"name", "A"}, {"tag", 1}}}},
+                           {"servers",
+                            QJsonArray{server("青云一区", "101"), server("青云二区", "102")}}}}}) {
         DatContents contents;
         contents.record =
             recordWith({{ExeField::Title, QStringLiteral("检查")},
                         {ExeField::sAppName, QStringLiteral("QorCheck")},
-                        {ExeField::AppKey, QStringLiteral("start-key")},
+                        {ExeField::AppKey, QStringLiteral("demo-app-key")},
                         {ExeField::GameId, QStringLiteral("77")},
-                        {ExeField::ServerListURL, editions_.url("/mod")},
+                        {ExeField::ServerListURL, dev_.url("/edition")},
                         {ExeField::UpdateListURL, dev_.url("/demo/update-list.json")}},
                        {{ExeField::appid, 1001}});
         contents.extension = QJsonObject{{"account_base", dev_.url()}, {"env_key", kEnvKey}};
@@ -86,8 +80,6 @@ protected:
 
     QTemporaryDir dir_;
     QordevRunner dev_;
-    DocumentServer lists_;
-    DocumentServer editions_;
     QString dat_;
     QString gameDir_;
 };
@@ -133,7 +125,8 @@ TEST_F(QorpackCheckStart, ReadyWithoutLaunchThenLaunchedWithQorclient) {
     EXPECT_EQ(seen["error"], QJsonValue::Undefined) << seen["error"].toString().toStdString();
     EXPECT_EQ(seen["player"], "player");
     EXPECT_EQ(seen["server"], "青云二区");
-    EXPECT_EQ(seen["port"], 7001);
+    EXPECT_EQ(seen["address"], "127.0.0.1");
+    EXPECT_GT(seen["port"].toInt(), 0);
     EXPECT_EQ(seen["arguments"], (QJsonArray{"-loader", "-res_task", "8"}));
     EXPECT_TRUE(QFileInfo(seen["cwd"].toString()) == QFileInfo(clientDir));
     EXPECT_EQ(seen["env"]["user_id"], "10001");

@@ -100,7 +100,11 @@ Status addDemoClient(Router& router, DevConfig& config, const QString& folder) {
     if (!read)
         return fail(read.error());
     const DemoClient& demo = *read;
-    QJsonObject packages = config.raw.value(u"packages").toObject();
+    const QJsonValue section = config.raw.value(u"packages");
+    // A malformed section is left for the package service to refuse.
+    if (!section.isUndefined() && !section.isObject())
+        return {};
+    QJsonObject packages = section.toObject();
     if (packages.contains(demo.path))
         return {};
     QFile program(demo.program);

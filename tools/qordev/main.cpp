@@ -3,6 +3,9 @@
 #include "account_service.h"
 #include "demo_client.h"
 #include "dev_config.h"
+#include "directory_config.h"
+#include "directory_service.h"
+#include "game_servers.h"
 #include "ip_service.h"
 #include "package_service.h"
 #include "request_log.h"
@@ -11,6 +14,7 @@
 
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
     Options options;
     if (const std::optional<QString> reason = parse(args, options))
         return usageError(*reason);
+    // For the game servers, whose sockets run on a Qt thread of their own.
+    QCoreApplication application(argc, argv);
 
     qor::Result<DevConfig> config =
         options.config.isEmpty() ? DevConfig::fromJson({}) : DevConfig::load(options.config);
@@ -102,9 +108,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QTemporaryDir demoFolder; // the demo client package, for the life of the server
+    const qor::Result<DirectoryConfig> directory =
+        DirectoryConfig::fromJson(config->raw.value(QStringLiteral("directory")));
+    if (!directory) {
+        std::fprintf(stderr, "qordev: %s\n", qPrintable(directory.error()));
+        return 2;
+    }
     RequestLog log(options.log);
     if (const qor::Status opened = log.open(); !opened) {
         std::fprintf(stderr, "qordev: %s\n", qPrintable(opened.error()));
+        return 1;
+    }
+
+    GameServers gameServers(log);
+    const qor::Result<QJsonArray> servers = gameServers.start(*directory);
+    if (!servers) {
+        std::fprintf(stderr, "qordev: %s\n", qPrintable(servers.error()));
         return 1;
     }
 
@@ -114,6 +133,7 @@ int main(int argc, char** argv) {
     Router router(server, log);
     addAccountService(router, *config);
     addIpService(router, *config);
+    addDirectoryService(router, *directory, *servers, config->gameId);
     for (const qor::Status added :
          {addDemoClient(router, *config, demoFolder.path()), addUpdateService(router, *config),
           addPackageService(router, *config)}) {

@@ -1,18 +1,18 @@
 // qorpack check start: the launcher's whole start chain without a window, with the launcher's
-// own flows: the edition information, the server list and the server, then the start button
+// own flows: the edition information, the server list and the probe, then the start button
 // (update list, update window, required files, sign-in, launch phase). Replacements of the
 // launcher and its .dat are decided, never carried out; the shortcut is reported, never made.
 #include "command.h"
-#include "edition_fetch.h"
+#include "headless_directory.h"
 #include "start_events.h"
 
 #include "account/device_info.h"
 #include "account/qor_game_sdk.h"
 #include "datfile/extension_block.h"
+#include "directory/directory_state.h"
 #include "launch/game_start.h"
 #include "launch/required_files_release.h"
 #include "model/json_access.h"
-#include "model/load_error.h"
 #include "model/t_server_info.h"
 #include "model/t_server_item.h"
 #include "model/t_server_list.h"
@@ -30,7 +30,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 
 #include <cstdio>
 
@@ -43,59 +42,36 @@ struct StartOptions {
     bool launch = false;
 };
 
-// The server the start uses, as the selected game server.
-struct ChosenServer {
-    QString title, address, resHost, targetAddress;
-    qint32 port = 0, resPort = 0, targetPort = 0, protectedHost = 0, mainServerId = 0;
-};
-
 void note(const QString& text) {
     std::fprintf(stderr, "qorpack: %s\n", qPrintable(text));
 }
 
-// The edition information and the server list, and the server with the given id or else the
-// first of the list. The game-server probe and its challenge join here with the directory's
-// headless flow; until then the list's own host and port stand for the probe's result.
-Result<ChosenServer> chooseServer(HttpAccess& http, const DatFileInfo& dat, TServerInfo& info,
-                                  const QString& srvid) {
-    if (usesLocalServers(dat.record))
+// How long the probe may take to connect and answer the challenge.
+constexpr int kProbeWaitMs = 5000;
+
+// The edition information and the server list, then the probe of the server with the given id
+// (else the first of the list), as a click on its tree row does: it becomes the selected game
+// server once the server's challenge has been answered.
+Result<TServerItem*> chooseServer(HeadlessDirectory& directory, const QString& srvid) {
+    if (directory.usesLocalServers())
         return fail(QStringLiteral("the .dat names no edition address"));
-    if (const Result<QString> edition = fetchEdition(http, dat.record, info); !edition)
-        return fail(edition.error());
-    const QString listUrl = info.Modinfo().GetServerLstUrl();
-    HttpRequest request;
-    request.url = QUrl(listUrl);
-    const Result<HttpResponse> list = http.send(request);
-    if (!list || list->status != 200)
-        return fail(
-            QStringLiteral("server list %1: %2")
-                .arg(listUrl, list ? QStringLiteral("HTTP %1").arg(list->status) : list.error()));
-    try {
-        info.parseServerList(list->text());
-    } catch (const ModelLoadError& e) {
-        return fail(QStringLiteral("server list %1: %2").arg(listUrl, e.reason()));
-    }
-    // No white-list check: the check sees the servers every player sees.
-    info.appendServerRows();
-    const TServerList& servers = info.ServerList();
-    for (qsizetype i = 0; i < servers.Count(); ++i) {
-        const TServerItem* server = servers.GetItem(i);
-        if (!server || (!srvid.isEmpty() && server->Fsrvid != srvid))
-            continue;
-        ChosenServer chosen;
-        chosen.title = server->FDisplayName;
-        chosen.protectedHost = server->FGFHost.isEmpty() ? 0 : 1;
-        chosen.address = chosen.protectedHost ? server->FGFHost : server->FHost;
-        chosen.port = server->FPort;
-        chosen.targetAddress = server->FHost;
-        chosen.targetPort = server->FPort;
-        chosen.resHost = server->FResHost;
-        chosen.resPort = server->FResPort;
-        chosen.mainServerId = server->FMainsrvid.toInt();
-        return chosen;
-    }
-    return fail(srvid.isEmpty() ? QStringLiteral("the server list holds no server")
-                                : QStringLiteral("no server with id %1").arg(srvid));
+    if (const Status retrieved = directory.retrieve(); !retrieved)
+        return fail(retrieved.error());
+    const TServerList& servers = directory.info().ServerList();
+    TServerItem* server = nullptr;
+    for (qsizetype i = 0; i < servers.Count() && !server; ++i)
+        if (srvid.isEmpty() || servers.GetItem(i)->Fsrvid == srvid)
+            server = servers.GetItem(i);
+    if (!server)
+        return fail(srvid.isEmpty() ? QStringLiteral("the server list holds no server")
+                                    : QStringLiteral("no server with id %1").arg(srvid));
+    const ProbeOutcome probed = directory.probe(*server, kProbeWaitMs);
+    if (!probed.connected || !probed.answered)
+        return fail(QStringLiteral("the probe of %1:%2 did not succeed: %3")
+                        .arg(probed.host)
+                        .arg(probed.port)
+                        .arg(probed.status));
+    return server;
 }
 
 } // namespace
@@ -137,22 +113,28 @@ int checkStart(const CommandLine& line) {
                                             : LauncherExtension::defaults();
 
     StartEvents events;
-    HttpAccess http;
-    TServerInfo info(extension.resourceIp);
+    HeadlessDirectory directory(*dat);
+    TServerInfo& info = directory.info();
     const auto finish = [&](const QString& outcome, const QString& reason) {
         events.result(outcome, reason);
         return outcome == u"launched" || outcome == u"ready" ? kOk : kFailed;
     };
-    const Result<ChosenServer> server = chooseServer(http, *dat, info, o.srvid);
-    if (!server)
-        return finish(QStringLiteral("failed"), server.error());
+    const Result<TServerItem*> chosen = chooseServer(directory, o.srvid);
+    if (!chosen)
+        return finish(QStringLiteral("failed"), chosen.error());
+    const SelectedGameServer& server = directory.state().selected;
+    TQorGameSdk* sdk = directory.accountClient();
+    if (!sdk)
+        return finish(QStringLiteral("failed"),
+                      QStringLiteral("the edition made no account client"));
     note(QStringLiteral("server \"%1\" at %2:%3")
-             .arg(server->title, server->address)
-             .arg(server->port));
+             .arg(server.title, server.address)
+             .arg(server.port));
 
     // The process-wide values the start reads, for this one run.
     const QString launcherDir = QFileInfo(o.dat).absolutePath() + u'/';
-    bool cocosClientMode = false;
+    const bool cocosClientMode = directory.state().cocosClientMode;
+    HttpAccess http;
     GameSettings settings;
     QStringList runningClients;
     TFileDownManager fileDownManager;
@@ -161,17 +143,14 @@ int checkStart(const CommandLine& line) {
     UpdateWindowState windowState;
     QString userId, userName, token;
     bool boLoginSucess = false;
-    const qint32 gameId = json::toInt(info.Modinfo().GetGameID());
-    TQorGameSdk sdk(http, dat->record.appid(), dat->record.AppKey(), gameId, dat->record.Promoter(),
-                    extension);
     UpdateList updateList(info, addresses, events, launcherDir, extension.updateKey);
     std::unique_ptr<GameStart> start;
 
     GameStartSeams s;
     s.userId = &userId;
     s.boLoginSucess = &boLoginSucess;
-    s.serverTitle = &server->title;
-    s.serverAddress = &server->address;
+    s.serverTitle = &server.title;
+    s.serverAddress = &server.address;
     s.readUpdateListUrl = [&] { return addresses.updateListUrl = dat->record.UpdateListURL(); };
     s.DoUpdate = [&](bool bo) { updateList.DoUpdate(bo); };
     s.ClinetVersionMd5 = [&] {
@@ -206,7 +185,7 @@ int checkStart(const CommandLine& line) {
     // The stand-in sign-in: the account service's answer decides; the sign-in flow with its
     // sub-account and real-name branches takes its place once it is connected.
     s.SendLogin = [&](const QString& sID, const QString& sPW) {
-        const QString reply = sdk.User_login(
+        const QString reply = sdk->User_login(
             sID, sPW, deviceId(), deviceInformationText(dat->record, readDeviceFacts(0, 0)));
         const QJsonObject object = QJsonDocument::fromJson(reply.toUtf8()).object();
         const QJsonObject data = object.value("data").toObject();
@@ -225,16 +204,16 @@ int checkStart(const CommandLine& line) {
     s.clientEnvInputs = [&] {
         ClientEnvInputs in;
         in.fromRecord(dat->record);
-        in.mainServerId = server->mainServerId;
-        in.serverTitle = server->title;
-        in.serverName = server->title;
-        in.serverAddress = server->address;
-        in.serverPort = server->port;
-        in.resourceHost = server->resHost;
-        in.resourcePort = server->resPort;
-        in.targetAddress = server->targetAddress;
-        in.targetPort = server->targetPort;
-        in.protectedHost = server->protectedHost;
+        in.mainServerId = (*chosen)->FMainsrvid.toInt();
+        in.serverTitle = server.title;
+        in.serverName = server.name;
+        in.serverAddress = server.address;
+        in.serverPort = server.port;
+        in.resourceHost = server.resHost;
+        in.resourcePort = server.resPort;
+        in.targetAddress = server.targetAddress;
+        in.targetPort = server.targetPort;
+        in.protectedHost = server.protectedHost;
         in.userName = userName;
         in.userId = userId;
         in.token = token;

@@ -1,11 +1,15 @@
 #include "app/client_app.h"
 
+#include "app/client_directory.h"
 #include "app/client_start.h"
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
+#include "directory/server_browser.h"
+#include "directory/server_probe.h"
+#include "directory/server_retrieval.h"
 #include "model/t_server_info.h"
 
 #include <QTimer>
@@ -22,12 +26,36 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     FTimer->setInterval(10);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::TimerTimer);
     FMiniTimer->setInterval(1000);
-    FconnectNodeTimer->setInterval(100);
+    FconnectNodeTimer->setInterval(ServerBrowser::kConnectNodeDelayMs);
+    FconnectNodeTimer->setSingleShot(true);
+    connect(FconnectNodeTimer, &QTimer::timeout, this, &TuClientApp::ConnectNodeTimer);
     start_ = std::make_unique<ClientStart>(state_, *FServerInfo, dialogs_, *this, *FMiniTimer,
                                            FAtCheckVer, [this] { DoHttp(); });
 }
 
-TuClientApp::~TuClientApp() = default;
+TuClientApp::~TuClientApp() {
+    // The flows hold the window's ports: they go first.
+    directory_.reset();
+}
+
+void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) {
+    start_->flow().setAccountView(view);
+    if (!view) {
+        directory_.reset();
+        FMainForm = nullptr;
+        return;
+    }
+    FMainForm = view;
+    if (servers && !directory_)
+        directory_ = std::make_unique<ClientDirectory>(
+            state_, *FServerInfo, *this,
+            DirectoryWindow{*servers, *view, *view, *view, *view, *view}, *FconnectNodeTimer,
+            [this] { return FAtCheckVer; });
+}
+
+bool TuClientApp::CheckServerInfo() {
+    return directory_ && directory_->retrieval().CheckServerInfo();
+}
 
 void TuClientApp::Open() {
     FTimer->start();
@@ -55,11 +83,6 @@ void TuClientApp::PrintEx(const TUpdateItem*, const QString& message) {
 void TuClientApp::EnableLoginButtons(bool Enabled) {
     if (FMainForm)
         FMainForm->setLoginButtonsEnabled(Enabled);
-}
-
-void TuClientApp::setMainForm(ILauncherView* view) {
-    FMainForm = view;
-    start_->flow().setAccountView(view);
 }
 
 void TuClientApp::StartGame() {
@@ -94,7 +117,7 @@ void TuClientApp::RepairClient() {
 UpgradeInput TuClientApp::upgradeInput() const {
     UpgradeInput input = UpgradeInput::fromModel(*FServerInfo, state_.updateAddresses);
     input.gameDir = state_.uHomePath; // the game directory once the client is located
-    input.cocosMode = state_.cocosClientMode;
+    input.cocosMode = state_.directory.cocosClientMode;
     input.appid = state_.exeInfo.appid();
     input.promoter = state_.exeInfo.Promoter();
     input.envKey = state_.config.extension.envKey;
@@ -108,9 +131,31 @@ void TuClientApp::ToggleResolutionList() {
 
 void TuClientApp::ShowPhoneRegister() {}
 
-void TuClientApp::TreeChangeNode(ITreeNode*) {}
-void TuClientApp::TreeMouseDown(ITreeNode*) {}
-void TuClientApp::ServerComboboxChange(int) {}
+void TuClientApp::TreeChangeNode(ITreeNode*) {
+    if (directory_)
+        directory_->browser().TreeChangeNode();
+}
+
+void TuClientApp::TreeMouseDown(ITreeNode* nodeUnderMouse) {
+    if (directory_)
+        directory_->browser().TreeMouseDown(nodeUnderMouse);
+}
+
+void TuClientApp::ServerComboboxChange(int index) {
+    if (directory_)
+        directory_->browser().ServerComboboxChange(index);
+}
+
+void TuClientApp::ConnectNodeTimer() {
+    FconnectNodeTimer->stop();
+    if (directory_)
+        directory_->browser().ConnectNodeTimer();
+}
+
+void TuClientApp::SelectServerNode() {
+    if (directory_)
+        directory_->browser().SelectServerNode();
+}
 void TuClientApp::ResolutionComboboxChange(int, const QString&) {}
 void TuClientApp::XnComboboxChange(int) {}
 void TuClientApp::CombboxChange() {}
@@ -124,8 +169,12 @@ void TuClientApp::windowModeSwitchClick(bool on) {
 }
 
 void TuClientApp::clientSwitchClick(bool on) {
-    state_.cocosClientMode = on;
-    state_.SrvCoCosPc = on ? 3 : 4;
+    if (directory_) {
+        directory_->probe().clientSwitchClick(on);
+        return;
+    }
+    state_.directory.cocosClientMode = on;
+    state_.directory.link.SrvCoCosPc = on ? 3 : 4;
 }
 
 int TuClientApp::GetMaxClient() const {
@@ -153,6 +202,15 @@ void TuClientApp::TimerTimer() {
     // The start-up tick runs once.
     FTimer->stop();
     qCInfo(lcStart) << "start-up tick";
+    if (directory_) {
+        ExecutableStructure record = directory_->ReadExeInfo();
+        directory_->retrieval().FetchClientKind(record.ServerListURL());
+    }
+    const bool retrieved = CheckServerInfo();
+    // The client checks and repairs of the tick land with the update flows.
+    FAtCheckVer = false;
+    if (retrieved)
+        SelectServerNode();
 }
 
 } // namespace qor

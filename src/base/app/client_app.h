@@ -18,8 +18,10 @@ class QTimer;
 
 namespace qor {
 
+class ClientDirectory;
 class ClientStart;
 class IDialogs;
+class IServerBrowserView;
 class ITreeNode;
 class LauncherState;
 class TServerInfo;
@@ -37,6 +39,10 @@ public:
     // Called by the main window once it is built: starts the start-up tick and puts the last
     // account into the account edit.
     void Open();
+    // Fetches the edition information and starts the server list download (once, from the
+    // start-up tick); false when neither an edition naming a list nor the local test servers
+    // could be set up, or when the window has no server controls' port.
+    bool CheckServerInfo();
     // The Title field of the configuration record read at start-up.
     static QString GetTitle(const LauncherState& state);
 
@@ -67,6 +73,10 @@ public:
     void TreeChangeNode(ITreeNode* node);
     void TreeMouseDown(ITreeNode* nodeUnderMouse);
     void ServerComboboxChange(int index);
+    // The connect-node timer's handler: probes the selected server once after a list arrived.
+    void ConnectNodeTimer();
+    // Selects the selected server's row in every server tree (the end of the start-up tick).
+    void SelectServerNode();
     // `index` -1: nothing is selected.
     void ResolutionComboboxChange(int index, const QString& text);
     void XnComboboxChange(int index);
@@ -93,14 +103,18 @@ public:
     QString sPayPage;
     QString sContactPage;
 
-    // The main window; none before it exists and after it is gone.
-    void setMainForm(ILauncherView* view);
+    // The main window, and its server trees and drop-downs; none before it exists and after it
+    // is gone. The server directory is made with the first window that brings both.
+    void setMainForm(ILauncherView* view, IServerBrowserView* servers = nullptr);
     ILauncherView* mainForm() const { return FMainForm; }
     // The start-up tick has not finished its checks yet: the server tree keeps its selection.
     bool atCheckVer() const { return FAtCheckVer; }
     LauncherState& state() const { return state_; }
     TServerInfo& serverInfo() const { return *FServerInfo; }
     QTimer* timer() const { return FTimer; }
+    QTimer* connectNodeTimer() const { return FconnectNodeTimer; }
+    // The server directory; none before the main window brought its server controls.
+    ClientDirectory* directory() const { return directory_.get(); }
     // The start button's flow and its seams.
     ClientStart& start() const { return *start_; }
 
@@ -121,6 +135,7 @@ private:
     QTimer* FTimer;
     QTimer* FMiniTimer;
     QTimer* FconnectNodeTimer;
+    std::unique_ptr<ClientDirectory> directory_;
     IUpgradeWindows* upgradeWindows_ = nullptr;
     std::unique_ptr<ClientStart> start_;
 };

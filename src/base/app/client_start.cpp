@@ -26,8 +26,10 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
                                                state.config.extension.updateKey);
 
     GameStartSeams s;
-    // Connected once their subsystems are in (the sign-in texts, the selected game server, the
-    // settings lists, the self-update steps, SendLogin and SavePW): until then they stay empty.
+    s.serverTitle = &state.directory.selected.title;
+    s.serverAddress = &state.directory.selected.address;
+    // Connected once their subsystems are in (the sign-in texts, the settings lists, the
+    // self-update steps, SendLogin and SavePW): until then they stay empty.
     s.readUpdateListUrl = [this] {
         ExecutableStructure record;
         ReadExeInfo(state_, record);
@@ -37,7 +39,7 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
     s.DoUpdate = [this](bool bo) { updateList_->DoUpdate(bo); };
     s.ClinetVersionMd5 = [this, &dialogs] {
         ClientVersionCheck(info_, state_.updateAddresses, http_, dialogs)
-            .ClinetVersionMd5(state_.cocosClientMode);
+            .ClinetVersionMd5(state_.directory.cocosClientMode);
     };
     s.DoHttp = std::move(doHttp);
     s.ReleaseRequiredFiles = [this, &status]() -> Status {
@@ -62,7 +64,7 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
     s.requestTermination = [this](const QString& reason) { state_.requestTermination(reason); };
 
     flow_ = std::make_unique<GameStart>(
-        GameStart::Parts{state.uHomePath, launcherDir_, state.cocosClientMode, state.settings,
+        GameStart::Parts{state.uHomePath, launcherDir_, state.directory.cocosClientMode, state.settings,
                          state.runningClients, info, state.fileDownManager, state.gameStart},
         GameStart::Ports{dialogs, status}, std::move(s), state.windowTitle);
 }
@@ -74,7 +76,17 @@ ClientEnvInputs ClientStart::clientEnvInputs() const {
     in.fromRecord(state_.exeInfo);
     in.resolution = state_.settings.g_sResolution;
     in.mainServerId = state_.mainServerId;
-    // The selected game server and the sign-in texts come with their subsystems.
+    const SelectedGameServer& server = state_.directory.selected;
+    in.serverTitle = server.title;
+    in.serverName = server.name;
+    in.serverAddress = server.address;
+    in.serverPort = server.port;
+    in.resourceHost = server.resHost;
+    in.resourcePort = server.resPort;
+    in.targetAddress = server.targetAddress;
+    in.targetPort = server.targetPort;
+    in.protectedHost = server.protectedHost;
+    // The sign-in texts come with the sign-in.
     const TSrvlist& list = info_.Srvlist();
     in.resUrlWin = list.FresURL_win;
     in.resVerPc = list.FresVerPc;
