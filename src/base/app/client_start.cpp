@@ -64,8 +64,9 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
     s.requestTermination = [this](const QString& reason) { state_.requestTermination(reason); };
 
     flow_ = std::make_unique<GameStart>(
-        GameStart::Parts{state.uHomePath, launcherDir_, state.directory.cocosClientMode, state.settings,
-                         state.runningClients, info, state.fileDownManager, state.gameStart},
+        GameStart::Parts{state.uHomePath, launcherDir_, state.directory.cocosClientMode,
+                         state.settings, state.runningClients, info, state.fileDownManager,
+                         state.gameStart},
         GameStart::Ports{dialogs, status}, std::move(s), state.windowTitle);
 }
 
