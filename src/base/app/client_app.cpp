@@ -1,10 +1,17 @@
 #include "app/client_app.h"
 
+#include "account/account_dialogs.h"
+#include "account/account_pages.h"
+#include "account/identification.h"
+#include "account/launch_port.h"
+#include "account/phone_reg_account.h"
+#include "account/sign_in.h"
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
+#include "launch/client_location.h"
 #include "model/t_server_info.h"
 
 #include <QTimer>
@@ -21,10 +28,35 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     FTimer->setInterval(10);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::TimerTimer);
     FMiniTimer->setInterval(1000);
+    connect(FMiniTimer, &QTimer::timeout, this, &TuClientApp::PhoneCountdownTick);
     FconnectNodeTimer->setInterval(100);
+
+    const TickSource tickCount = [this] { return tickCount_(); };
+    IUrlOpener& urls = *this;
+    signIn_ = std::make_unique<SignIn>(
+        SignIn::Parts{state_.signIn, state_.exeInfo, *FServerInfo, state_.accountClient},
+        SignIn::Ports{dialogs_, urls}, *FMiniTimer, tickCount);
+    signIn_->StartGame = [this] { StartGame(); };
+    pages_ = std::make_unique<AccountPages>(state_.exeInfo, *FServerInfo, urls, dialogs_);
+    phoneReg_ = std::make_unique<PhoneRegAccount>(
+        state_.accountClient, dialogs_,
+        [this](int kind, const QString& phone) { return SendPhoneCode(kind, phone); }, tickCount);
+    identification_ = std::make_unique<Identification>(
+        state_.signIn, state_.accountClient, dialogs_, state_.windowTitle, [this] { StartGame(); });
 }
 
 TuClientApp::~TuClientApp() = default;
+
+void TuClientApp::setMainForm(ILauncherView* view) {
+    FMainForm = view;
+    signIn_->setView(view, view);
+}
+
+void TuClientApp::setAccountDialogs(IAccountDialogs* dialogs) {
+    signIn_->setAccountDialogs(dialogs);
+    pages_->setAccountDialogs(dialogs);
+    accountDialogs_ = dialogs;
+}
 
 void TuClientApp::Open() {
     FTimer->start();
@@ -54,7 +86,46 @@ void TuClientApp::EnableLoginButtons(bool Enabled) {
         FMainForm->setLoginButtonsEnabled(Enabled);
 }
 
-void TuClientApp::StartGame() {}
+void TuClientApp::StartGame() {
+    switch (signInStage(state_.signIn)) {
+    case SignInStage::NotSignedIn:
+        signInPhase();
+        return;
+    case SignInStage::SignedIn:
+        launchPhase();
+        return;
+    case SignInStage::Held:
+        return;
+    }
+}
+
+void TuClientApp::signInPhase() {
+    const std::optional<TypedAccount> typed = signIn_->takeTypedAccount();
+    if (!typed)
+        return;
+    state_.settings.currentAccount = typed->account;
+    SendLogin(typed->account, typed->password);
+}
+
+void TuClientApp::launchPhase() {
+    if (launch_) {
+        launch_->launchGame();
+        return;
+    }
+    qCWarning(lcStart) << "signed in; the game launch is not wired into this build";
+}
+
+bool TuClientApp::SendLogin(const QString& sID, const QString& sPW) {
+    return signIn_->SendLogin(sID, sPW);
+}
+
+bool TuClientApp::SendSecLogin(const QString& SecAccountId) {
+    return signIn_->SendSecLogin(SecAccountId);
+}
+
+bool TuClientApp::SendPhoneCode(int nType, const QString& PhoneNumber) {
+    return signIn_->SendPhoneCode(nType, PhoneNumber);
+}
 
 void TuClientApp::ConfirmClose() {
     const IDialogs::Answer answer =
@@ -66,10 +137,22 @@ void TuClientApp::ConfirmClose() {
     emit terminateRequested();
 }
 
-void TuClientApp::OpenRegisterPage() {}
-void TuClientApp::OpenChangePasswordPage() {}
-void TuClientApp::OpenGetBackPasswordPage() {}
-void TuClientApp::OpenURL(const QString&) {}
+void TuClientApp::OpenRegisterPage() {
+    pages_->OpenRegisterPage();
+}
+
+void TuClientApp::OpenChangePasswordPage() {
+    pages_->OpenChangePasswordPage();
+}
+
+void TuClientApp::OpenGetBackPasswordPage() {
+    pages_->OpenGetBackPasswordPage();
+}
+
+void TuClientApp::OpenURL(const QString& url) {
+    urls_->openUrl(url);
+}
+
 void TuClientApp::ShowSettings() {}
 void TuClientApp::RepairClient() {}
 
@@ -78,7 +161,10 @@ void TuClientApp::ToggleResolutionList() {
         FMainForm->toggleResolutionList();
 }
 
-void TuClientApp::ShowPhoneRegister() {}
+void TuClientApp::ShowPhoneRegister() {
+    if (accountDialogs_)
+        accountDialogs_->showPhoneRegister();
+}
 
 void TuClientApp::TreeChangeNode(ITreeNode*) {}
 void TuClientApp::TreeMouseDown(ITreeNode*) {}
@@ -89,7 +175,13 @@ void TuClientApp::CombboxChange() {}
 void TuClientApp::CombboxOnEnter() {}
 void TuClientApp::CombboxOnExit() {}
 void TuClientApp::imageOnclink() {}
-void TuClientApp::PhoneLbMouseDown() {}
+void TuClientApp::PhoneLbMouseDown() {
+    signIn_->PhoneLbMouseDown();
+}
+
+void TuClientApp::PhoneCountdownTick() {
+    signIn_->PhoneCountdownTick();
+}
 
 void TuClientApp::windowModeSwitchClick(bool on) {
     state_.settings.fullScreenText = on ? QStringLiteral("No") : QStringLiteral("Yes");
@@ -125,6 +217,27 @@ void TuClientApp::TimerTimer() {
     // The start-up tick runs once.
     FTimer->stop();
     qCInfo(lcStart) << "start-up tick";
+    locateClientStep();
+    clientReadyStep();
+}
+
+void TuClientApp::locateClientStep() {
+    const LauncherFiles launcher{state_.exePath, state_.datPath, state_.exeInfo.sAppName(),
+                                 state_.exeInfo.appid()};
+    const LocatedGameDir located = locateGameDir(launcher, state_.cocosClientMode);
+    state_.location.gameDir = located.gameDir;
+    qCInfo(lcStart).noquote() << "game directory:" << located.gameDir
+                              << (located.inside ? "(the launcher runs inside it)" : "");
+    placeLauncherCopies(launcher, located);
+}
+
+void TuClientApp::clientReadyStep() {
+    const QString& gameDir = state_.location.gameDir;
+    restoreClientExecutable(gameDir, state_.cocosClientMode);
+    state_.uHomePath = gameDir;
+    if (FServerInfo->FEnabledMini)
+        FMiniTimer->start();
+    FAtCheckVer = false;
 }
 
 } // namespace qor

@@ -3,8 +3,11 @@
 // application layer keeps it here.
 #pragma once
 
+#include "account/qor_game_sdk.h"
+#include "account/sign_in_state.h"
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
+#include "launch/client_location.h"
 #include "model/whitelist.h"
 #include "settings/game_settings.h"
 #include "update/update_addresses.h"
@@ -13,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace qor {
 
@@ -56,6 +60,13 @@ public:
     qint32 SrvCoCosPc = 0;
     // The game clients started, as process handles in decimal.
     QStringList runningClients;
+
+    // The account service client, made by the edition information.
+    std::unique_ptr<TQorGameSdk> accountClient;
+    // The sign-in texts and flags.
+    SignInState signIn;
+    // The game directory, found by the start-up tick.
+    GameLocation location;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.
