@@ -26,6 +26,11 @@ const Command kCommands[] = {
      "       CALL: login, sendsms, phonereg, phonelogin, identification",
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
+    {"check exe", "FILE", checkExe},
+    {"check signin",
+     "--dat FILE.dat --user U --password P [--subaccount N] [--realname NAME --idcard ID]\n"
+     "       N: the small_id of the sub-account to choose",
+     checkSignin},
     {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
     {"form compile", "TEXT -o BIN", formCompile},
     {"form print", "BIN", formPrint},
