@@ -19,6 +19,14 @@ AccountDialogWindows::~AccountDialogWindows() {
     delete identification_;
 }
 
+TFrmPhoneRegAccount* AccountDialogWindows::phoneRegister() const {
+    return phoneRegister_;
+}
+
+TFrmIdentification* AccountDialogWindows::identification() const {
+    return identification_;
+}
+
 void AccountDialogWindows::centre(QWidget& dialog) const {
     if (!mainWindow_)
         return;

@@ -28,8 +28,8 @@ public:
     void showIdentification() override;
     void showPhoneRegister() override;
 
-    TFrmPhoneRegAccount* phoneRegister() const { return phoneRegister_; }
-    TFrmIdentification* identification() const { return identification_; }
+    TFrmPhoneRegAccount* phoneRegister() const;
+    TFrmIdentification* identification() const;
     // For tests: runs with the picker once it is shown (the modal display is running).
     std::function<void(TFrmSmallAccount&)> onPickerShown;
 
