@@ -12,6 +12,7 @@
 #include "dialogs/widget_dialogs.h"
 #include "forms/main_form.h"
 #include "forms/splash_form.h"
+#include "forms/upgrade_download_form.h"
 #include "forms/window_preview.h"
 #include "launcher_options.h"
 #include "platform.h"
@@ -106,7 +107,9 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitStatus = startup.begin())
         return *exitStatus;
 
+    UpgradeWindows upgradeWindows;
     TuClientApp clientApp(state, dialogs);
+    clientApp.setUpgradeWindows(&upgradeWindows);
     InstanceChannel channel;
     channel.listen(StartupSystem::channelName(state.mutexName));
     startup.settle();

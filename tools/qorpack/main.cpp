@@ -32,6 +32,11 @@ const Command kCommands[] = {
      "       N: the small_id of the sub-account to choose",
      checkSignin},
     {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
+    {"check download",
+     "URL -o FILE\n"
+     "       continues a partial FILE as the launcher would; prints\n"
+     "       {bytes, md5, transfers, resumed, status, reason}",
+     checkDownload},
     {"form compile", "TEXT -o BIN", formCompile},
     {"form print", "BIN", formPrint},
     {"skin extract", "FILE.dat -o DIR", skinExtract},

@@ -10,6 +10,7 @@
 #include "common/status_line.h"
 #include "common/url_opener.h"
 #include "launch/open_url.h"
+#include "update/upgrade_window_flow.h"
 
 #include <QObject>
 
@@ -52,6 +53,10 @@ public:
     void PrintEx(const TUpdateItem* item, const QString& message);
     // Enables or disables the start and account-page buttons.
     void EnableLoginButtons(bool Enabled);
+    // The update window in normal mode (the start button); returns when it has closed.
+    UpgradeResult DoHttp();
+    // The window side's update windows; without them DoHttp and RepairClient do nothing.
+    void setUpgradeWindows(IUpgradeWindows* windows) { upgradeWindows_ = windows; }
 
     // The buttons' operations.
     void StartGame() override;
@@ -61,7 +66,7 @@ public:
     void OpenGetBackPasswordPage() override;
     void OpenURL(const QString& url) override;
     void ShowSettings() override;
-    void RepairClient() override;
+    void RepairClient() override; // the update window in repair mode
     void ToggleResolutionList() override;
     void ShowPhoneRegister() override;
 
@@ -143,6 +148,8 @@ private:
     void launchPhase();
     // The flows open pages here, through the opener handed in.
     void openUrl(const QString& url) override { urls_->openUrl(url); }
+    // What the update window reads from the process.
+    UpgradeInput upgradeInput() const;
 
     LauncherState& state_;
     IDialogs& dialogs_;
@@ -161,6 +168,7 @@ private:
     std::unique_ptr<AccountPages> pages_;
     std::unique_ptr<PhoneRegAccount> phoneReg_;
     std::unique_ptr<Identification> identification_;
+    IUpgradeWindows* upgradeWindows_ = nullptr;
 };
 
 } // namespace qor

@@ -10,7 +10,9 @@
 #include "launch/client_location.h"
 #include "model/whitelist.h"
 #include "settings/game_settings.h"
+#include "update/t_file_down_manager.h"
 #include "update/update_addresses.h"
+#include "update/update_window_state.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +62,10 @@ public:
     qint32 SrvCoCosPc = 0;
     // The game clients started, as process handles in decimal.
     QStringList runningClients;
+    // The update window's worker, which may outlive its window, and the on-demand file
+    // registry the start button fills.
+    UpdateWindowState upgradeWindow;
+    TFileDownManager fileDownManager;
 
     // The account service client, made by the edition information.
     std::unique_ptr<TQorGameSdk> accountClient;
