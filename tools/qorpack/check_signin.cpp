@@ -2,7 +2,7 @@
 // the launcher's own (TuClientApp and the account classes of base); what a window would show
 // goes to stdout as one JSON event per line, and the dialogs are answered from the options.
 #include "command.h"
-#include "edition_fetch.h"
+#include "headless_directory.h"
 
 #include "account/account_dialogs.h"
 #include "account/identification.h"
@@ -227,19 +227,31 @@ int checkSignin(const CommandLine& line) {
     EventDialogs dialogs;
     TuClientApp app(state, dialogs);
 
+    // The launcher's retrieval, which makes the account client from the edition information.
+    HeadlessDirectory directory(*dat);
     qint32 gameId = 0;
-    if (usesLocalServers(dat->record)) {
+    if (directory.usesLocalServers()) {
         std::fputs("qorpack: the .dat uses the local test servers, which have no edition "
                    "information; the record's GameId stands in\n",
                    stderr);
         gameId = json::toInt(dat->record.GameId());
-    } else if (const Result<QString> from = fetchEdition(http, dat->record, app.serverInfo());
-               !from) {
-        statusEvent("error", from.error());
-        event({{"event", "result"}, {"outcome", "failed"}, {"uid", ""}, {"reason", from.error()}});
-        return kFailed;
     } else {
-        gameId = json::toInt(app.serverInfo().Modinfo().GetGameID());
+        const Status edition = directory.retrieveEdition();
+        for (qsizetype i = 0; i < directory.statusLines().size(); ++i) {
+            const TMessageType type = directory.statusTypes().value(i, mtNormal);
+            statusEvent(type == mtError      ? "error"
+                        : type == mtWaringin ? "warning"
+                                             : "normal",
+                        directory.statusLines()[i]);
+        }
+        if (!directory.accountClient()) {
+            const QString reason = edition ? QStringLiteral("no account service") : edition.error();
+            event({{"event", "result"}, {"outcome", "failed"}, {"uid", ""}, {"reason", reason}});
+            return kFailed;
+        }
+        gameId = directory.accountClient()->gameId();
+        app.serverInfo().Modinfo().ModeItemAray.verifyURL =
+            directory.info().Modinfo().GetverifyUrl();
     }
     state.accountClient = std::make_unique<TQorGameSdk>(
         http, dat->record.appid(), dat->record.AppKey(), gameId, dat->record.Promoter(),

@@ -27,6 +27,7 @@ int checkAccount(const CommandLine& line);
 int checkIp(const CommandLine& line);
 int checkExe(const CommandLine& line);
 int checkSignin(const CommandLine& line);
+int checkServer(const CommandLine& line);
 int checkDownload(const CommandLine& line);
 int formCompile(const CommandLine& line);
 int formPrint(const CommandLine& line);

@@ -26,6 +26,7 @@ const Command kCommands[] = {
      "       CALL: login, sendsms, phonereg, phonelogin, identification",
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
+    {"check server", "--dat FILE.dat --srvid ID", checkServer},
     {"check exe", "FILE", checkExe},
     {"check signin",
      "--dat FILE.dat --user U --password P [--subaccount N] [--realname NAME --idcard ID]\n"

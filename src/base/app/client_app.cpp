@@ -6,11 +6,15 @@
 #include "account/launch_port.h"
 #include "account/phone_reg_account.h"
 #include "account/sign_in.h"
+#include "app/client_directory.h"
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
+#include "directory/server_browser.h"
+#include "directory/server_probe.h"
+#include "directory/server_retrieval.h"
 #include "launch/client_location.h"
 #include "model/t_server_info.h"
 
@@ -29,7 +33,6 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::TimerTimer);
     FMiniTimer->setInterval(1000);
     connect(FMiniTimer, &QTimer::timeout, this, &TuClientApp::PhoneCountdownTick);
-    FconnectNodeTimer->setInterval(100);
 
     const TickSource tickCount = [this] { return tickCount_(); };
     IUrlOpener& urls = *this;
@@ -43,13 +46,33 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
         [this](int kind, const QString& phone) { return SendPhoneCode(kind, phone); }, tickCount);
     identification_ = std::make_unique<Identification>(
         state_.signIn, state_.accountClient, dialogs_, state_.windowTitle, [this] { StartGame(); });
+    FconnectNodeTimer->setInterval(ServerBrowser::kConnectNodeDelayMs);
+    FconnectNodeTimer->setSingleShot(true);
+    connect(FconnectNodeTimer, &QTimer::timeout, this, &TuClientApp::ConnectNodeTimer);
 }
 
-TuClientApp::~TuClientApp() = default;
+TuClientApp::~TuClientApp() {
+    // The flows hold the window's ports: they go first.
+    directory_.reset();
+}
 
-void TuClientApp::setMainForm(ILauncherView* view) {
-    FMainForm = view;
+void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) {
     signIn_->setView(view, view);
+    if (!view) {
+        directory_.reset();
+        FMainForm = nullptr;
+        return;
+    }
+    FMainForm = view;
+    if (servers && !directory_)
+        directory_ = std::make_unique<ClientDirectory>(
+            state_, *FServerInfo, *this,
+            DirectoryWindow{*servers, *view, *view, *view, *view, *view}, *FconnectNodeTimer,
+            [this] { return FAtCheckVer; });
+}
+
+bool TuClientApp::CheckServerInfo() {
+    return directory_ && directory_->retrieval().CheckServerInfo();
 }
 
 void TuClientApp::setAccountDialogs(IAccountDialogs* dialogs) {
@@ -168,7 +191,7 @@ void TuClientApp::RepairClient() {
 UpgradeInput TuClientApp::upgradeInput() const {
     UpgradeInput input = UpgradeInput::fromModel(*FServerInfo, state_.updateAddresses);
     input.gameDir = state_.uHomePath; // the game directory once the client is located
-    input.cocosMode = state_.cocosClientMode;
+    input.cocosMode = state_.directory.cocosClientMode;
     input.appid = state_.exeInfo.appid();
     input.promoter = state_.exeInfo.Promoter();
     input.envKey = state_.config.extension.envKey;
@@ -185,9 +208,31 @@ void TuClientApp::ShowPhoneRegister() {
         accountDialogs_->showPhoneRegister();
 }
 
-void TuClientApp::TreeChangeNode(ITreeNode*) {}
-void TuClientApp::TreeMouseDown(ITreeNode*) {}
-void TuClientApp::ServerComboboxChange(int) {}
+void TuClientApp::TreeChangeNode(ITreeNode*) {
+    if (directory_)
+        directory_->browser().TreeChangeNode();
+}
+
+void TuClientApp::TreeMouseDown(ITreeNode* nodeUnderMouse) {
+    if (directory_)
+        directory_->browser().TreeMouseDown(nodeUnderMouse);
+}
+
+void TuClientApp::ServerComboboxChange(int index) {
+    if (directory_)
+        directory_->browser().ServerComboboxChange(index);
+}
+
+void TuClientApp::ConnectNodeTimer() {
+    FconnectNodeTimer->stop();
+    if (directory_)
+        directory_->browser().ConnectNodeTimer();
+}
+
+void TuClientApp::SelectServerNode() {
+    if (directory_)
+        directory_->browser().SelectServerNode();
+}
 void TuClientApp::ResolutionComboboxChange(int, const QString&) {}
 void TuClientApp::XnComboboxChange(int) {}
 void TuClientApp::CombboxChange() {}
@@ -207,8 +252,12 @@ void TuClientApp::windowModeSwitchClick(bool on) {
 }
 
 void TuClientApp::clientSwitchClick(bool on) {
-    state_.cocosClientMode = on;
-    state_.SrvCoCosPc = on ? 3 : 4;
+    if (directory_) {
+        directory_->probe().clientSwitchClick(on);
+        return;
+    }
+    state_.directory.cocosClientMode = on;
+    state_.directory.link.SrvCoCosPc = on ? 3 : 4;
 }
 
 int TuClientApp::GetMaxClient() const {
@@ -236,14 +285,22 @@ void TuClientApp::TimerTimer() {
     // The start-up tick runs once.
     FTimer->stop();
     qCInfo(lcStart) << "start-up tick";
+    if (directory_) {
+        ExecutableStructure record = directory_->ReadExeInfo();
+        directory_->retrieval().FetchClientKind(record.ServerListURL());
+    }
     locateClientStep();
+    if (!CheckServerInfo()) {
+        FAtCheckVer = false;
+        return;
+    }
     clientReadyStep();
 }
 
 void TuClientApp::locateClientStep() {
     const LauncherFiles launcher{state_.exePath, state_.datPath, state_.exeInfo.sAppName(),
                                  state_.exeInfo.appid()};
-    const LocatedGameDir located = locateGameDir(launcher, state_.cocosClientMode);
+    const LocatedGameDir located = locateGameDir(launcher, state_.directory.cocosClientMode);
     state_.location.gameDir = located.gameDir;
     qCInfo(lcStart).noquote() << "game directory:" << located.gameDir
                               << (located.inside ? "(the launcher runs inside it)" : "");
@@ -252,11 +309,12 @@ void TuClientApp::locateClientStep() {
 
 void TuClientApp::clientReadyStep() {
     const QString& gameDir = state_.location.gameDir;
-    restoreClientExecutable(gameDir, state_.cocosClientMode);
+    restoreClientExecutable(gameDir, state_.directory.cocosClientMode);
     state_.uHomePath = gameDir;
     if (FServerInfo->FEnabledMini)
         FMiniTimer->start();
     FAtCheckVer = false;
+    SelectServerNode();
 }
 
 } // namespace qor

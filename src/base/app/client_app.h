@@ -22,9 +22,11 @@ class QTimer;
 namespace qor {
 
 class AccountPages;
+class ClientDirectory;
 class IAccountDialogs;
 class IDialogs;
 class ILaunchPort;
+class IServerBrowserView;
 class ITreeNode;
 class Identification;
 class LauncherState;
@@ -45,6 +47,10 @@ public:
     // Called by the main window once it is built: starts the start-up tick and puts the last
     // account into the account edit.
     void Open();
+    // Fetches the edition information and starts the server list download (once, from the
+    // start-up tick); false when neither an edition naming a list nor the local test servers
+    // could be set up, or when the window has no server controls' port.
+    bool CheckServerInfo();
     // The Title field of the configuration record read at start-up.
     static QString GetTitle(const LauncherState& state);
 
@@ -75,6 +81,10 @@ public:
     void TreeChangeNode(ITreeNode* node);
     void TreeMouseDown(ITreeNode* nodeUnderMouse);
     void ServerComboboxChange(int index);
+    // The connect-node timer's handler: probes the selected server once after a list arrived.
+    void ConnectNodeTimer();
+    // Selects the selected server's row in every server tree (the end of the start-up tick).
+    void SelectServerNode();
     // `index` -1: nothing is selected.
     void ResolutionComboboxChange(int index, const QString& text);
     void XnComboboxChange(int index);
@@ -108,8 +118,9 @@ public:
     QString sPayPage;
     QString sContactPage;
 
-    // The main window; none before it exists and after it is gone.
-    void setMainForm(ILauncherView* view);
+    // The main window, and its server trees and drop-downs; none before it exists and after it
+    // is gone. The server directory is made with the first window that brings both.
+    void setMainForm(ILauncherView* view, IServerBrowserView* servers = nullptr);
     ILauncherView* mainForm() const { return FMainForm; }
     // The start-up tick has not finished its checks yet: the server tree keeps its selection.
     bool atCheckVer() const { return FAtCheckVer; }
@@ -130,6 +141,9 @@ public:
     SignIn& signIn() const { return *signIn_; }
     PhoneRegAccount& phoneRegistration() const { return *phoneReg_; }
     Identification& identification() const { return *identification_; }
+    QTimer* connectNodeTimer() const { return FconnectNodeTimer; }
+    // The server directory; none before the main window brought its server controls.
+    ClientDirectory* directory() const { return directory_.get(); }
 
 signals:
     // The player confirmed closing: the launcher ends.
@@ -168,6 +182,7 @@ private:
     std::unique_ptr<AccountPages> pages_;
     std::unique_ptr<PhoneRegAccount> phoneReg_;
     std::unique_ptr<Identification> identification_;
+    std::unique_ptr<ClientDirectory> directory_;
     IUpgradeWindows* upgradeWindows_ = nullptr;
 };
 

@@ -170,13 +170,13 @@ TEST(TuClientApp, TheSwitchesRecordThePlayersChoices) {
     app.windowModeSwitchClick(false);
     EXPECT_EQ(f.state.settings.fullScreenText, "Yes");
 
-    EXPECT_EQ(f.state.SrvCoCosPc, 0);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 0);
     app.clientSwitchClick(true);
-    EXPECT_TRUE(f.state.cocosClientMode);
-    EXPECT_EQ(f.state.SrvCoCosPc, 3);
+    EXPECT_TRUE(f.state.directory.cocosClientMode);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 3);
     app.clientSwitchClick(false);
-    EXPECT_FALSE(f.state.cocosClientMode);
-    EXPECT_EQ(f.state.SrvCoCosPc, 4);
+    EXPECT_FALSE(f.state.directory.cocosClientMode);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 4);
 }
 
 TEST(TuClientApp, ThePollDropsEndedClientsAndAsksForTheWindowBelowTheLimit) {
