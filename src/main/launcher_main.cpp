@@ -10,10 +10,12 @@
 #include "datfile/dat_layout.h"
 #include "dialogs/widget_dialogs.h"
 #include "forms/main_form.h"
+#include "forms/settings_form.h"
 #include "forms/splash_form.h"
 #include "forms/window_preview.h"
 #include "launcher_options.h"
 #include "platform.h"
+#include "settings/settings_file.h"
 #include "startup_system.h"
 #include "stream_dialogs.h"
 
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitStatus = startup.begin())
         return *exitStatus;
 
+    state.settings.fileName = GetSettingsFileName(TuClientApp::GetTitle(state));
     TuClientApp clientApp(state, dialogs);
     InstanceChannel channel;
     channel.listen(StartupSystem::channelName(state.mutexName));
@@ -115,6 +118,8 @@ int main(int argc, char** argv) {
     splash.setMainForm(mainForm);
     splash.setClientPoll([&clientApp] { return clientApp.PollRunningClients(); });
     mainForm->FormCreate(&clientApp);
+    TFrmSetting settingsForm(state.settings, dialogs, mainForm);
+    clientApp.setSettingsDialog(&settingsForm);
 
     QObject::connect(&clientApp, &TuClientApp::terminateRequested, &application,
                      &QCoreApplication::quit);

@@ -3,9 +3,14 @@
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
+#include "app/model_loading.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
 #include "model/t_server_info.h"
+#include "settings/account_store.h"
+#include "settings/game_settings_flow.h"
+#include "settings/remembered_accounts.h"
+#include "settings/settings_dialog.h"
 
 #include <QTimer>
 
@@ -15,6 +20,8 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     : QObject(parent), state_(state), dialogs_(dialogs),
       FServerInfo(std::make_unique<TServerInfo>(state.config.extension.resourceIp)),
       FTimer(new QTimer(this)), FMiniTimer(new QTimer(this)), FconnectNodeTimer(new QTimer(this)) {
+    // No control exists yet: only the values are read.
+    settingsFlow().LoadSettings();
     LoadExeInfo(state_, state_.exeInfo);
     state_.selectedServerId = 0;
     state_.mainServerId = 0;
@@ -24,7 +31,63 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     FconnectNodeTimer->setInterval(100);
 }
 
-TuClientApp::~TuClientApp() = default;
+TuClientApp::~TuClientApp() {
+    SaveSettings();
+}
+
+GameSettingsFlow TuClientApp::settingsFlow() const {
+    return GameSettingsFlow(state_.settings, state_.selectedServerId);
+}
+
+RememberedAccounts TuClientApp::rememberedAccounts() const {
+    return RememberedAccounts(
+        {state_.settings,
+         {state_.ResolutionRatio, state_.gSrvid, state_.comBoxInfo, state_.SrvCoCosPc},
+         state_.selectedServerId,
+         store::keyBytes(state_.config.extension.storeKey)},
+        {*FMainForm, dialogs_, state_.windowTitle, /*ShowServerList*/ {},
+         [this] { FconnectNodeTimer->start(); }});
+}
+
+void TuClientApp::LoadSettings() {
+    if (FMainForm && FMainForm->hasRememberBox()) {
+        RememberedAccounts accounts = rememberedAccounts();
+        settingsFlow().LoadSettings(&accounts);
+    } else {
+        settingsFlow().LoadSettings();
+    }
+}
+
+void TuClientApp::SaveSettings() {
+    if (const Status saved = settingsFlow().SaveSettings(); !saved)
+        qCWarning(lcWindow).noquote() << saved.error();
+}
+
+void TuClientApp::FillResolutionList() {
+    if (FMainForm)
+        settingsFlow().FillResolutionList(*FMainForm);
+}
+
+void TuClientApp::FillDownloadLevelList() {
+    if (FMainForm)
+        settingsFlow().FillDownloadLevelList(*FMainForm);
+}
+
+void TuClientApp::ApplyServerDefaults(const QString& text) {
+    qor::ApplyServerDefaults(
+        text, *FServerInfo, state_.settings,
+        {[this](const QString& list) { loadServerList(state_, *FServerInfo, list, nullptr); },
+         [this] { LoadSettings(); }, /*ShowServerList*/ {}});
+}
+
+bool TuClientApp::SavLoginInfm(const QString& acount, const QString& Pw, int check) {
+    return FMainForm && rememberedAccounts().SavLoginInfm(acount, Pw, check);
+}
+
+void TuClientApp::SavePW(const QString& sid, const QString& spw) {
+    if (FMainForm)
+        rememberedAccounts().SavePW(sid, spw);
+}
 
 void TuClientApp::Open() {
     FTimer->start();
@@ -70,7 +133,10 @@ void TuClientApp::OpenRegisterPage() {}
 void TuClientApp::OpenChangePasswordPage() {}
 void TuClientApp::OpenGetBackPasswordPage() {}
 void TuClientApp::OpenURL(const QString&) {}
-void TuClientApp::ShowSettings() {}
+void TuClientApp::ShowSettings() {
+    if (settingsDialog_)
+        qor::ShowSettings(*settingsDialog_, [this] { SaveSettings(); });
+}
 void TuClientApp::RepairClient() {}
 
 void TuClientApp::ToggleResolutionList() {
@@ -83,12 +149,33 @@ void TuClientApp::ShowPhoneRegister() {}
 void TuClientApp::TreeChangeNode(ITreeNode*) {}
 void TuClientApp::TreeMouseDown(ITreeNode*) {}
 void TuClientApp::ServerComboboxChange(int) {}
-void TuClientApp::ResolutionComboboxChange(int, const QString&) {}
-void TuClientApp::XnComboboxChange(int) {}
-void TuClientApp::CombboxChange() {}
-void TuClientApp::CombboxOnEnter() {}
-void TuClientApp::CombboxOnExit() {}
-void TuClientApp::imageOnclink() {}
+void TuClientApp::ResolutionComboboxChange(int index, const QString& text) {
+    settingsFlow().ResolutionComboboxChange(index, text);
+}
+
+void TuClientApp::XnComboboxChange(int index) {
+    settingsFlow().XnComboboxChange(index);
+}
+
+void TuClientApp::CombboxChange() {
+    if (FMainForm)
+        rememberedAccounts().CombboxChange();
+}
+
+void TuClientApp::CombboxOnEnter() {
+    if (FMainForm)
+        rememberedAccounts().CombboxOnEnter();
+}
+
+void TuClientApp::CombboxOnExit() {
+    if (FMainForm)
+        rememberedAccounts().CombboxOnExit();
+}
+
+void TuClientApp::imageOnclink() {
+    if (FMainForm)
+        rememberedAccounts().imageOnclink();
+}
 void TuClientApp::PhoneLbMouseDown() {}
 
 void TuClientApp::windowModeSwitchClick(bool on) {
@@ -125,6 +212,8 @@ void TuClientApp::TimerTimer() {
     // The start-up tick runs once.
     FTimer->stop();
     qCInfo(lcStart) << "start-up tick";
+    FillResolutionList();
+    FillDownloadLevelList();
 }
 
 } // namespace qor

@@ -54,6 +54,11 @@ public:
     // The server link's client choice made with the client switch: 3 the Cocos client, 4 the
     // Velto client, 0 when the switch was never touched.
     qint32 SrvCoCosPc = 0;
+    // The server link's resolution text, server id and drop-down entry, remembered with each
+    // account.
+    QString ResolutionRatio;
+    QString gSrvid;
+    qint32 comBoxInfo = -1;
     // The game clients started, as process handles in decimal.
     QStringList runningClients;
 
