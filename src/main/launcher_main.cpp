@@ -12,6 +12,7 @@
 #include "forms/main_form.h"
 #include "forms/settings_form.h"
 #include "forms/splash_form.h"
+#include "forms/upgrade_download_form.h"
 #include "forms/window_preview.h"
 #include "launcher_options.h"
 #include "platform.h"
@@ -108,7 +109,9 @@ int main(int argc, char** argv) {
         return *exitStatus;
 
     state.settings.fileName = GetSettingsFileName(TuClientApp::GetTitle(state));
+    UpgradeWindows upgradeWindows;
     TuClientApp clientApp(state, dialogs);
+    clientApp.setUpgradeWindows(&upgradeWindows);
     InstanceChannel channel;
     channel.listen(StartupSystem::channelName(state.mutexName));
     startup.settle();
@@ -118,8 +121,8 @@ int main(int argc, char** argv) {
     splash.setMainForm(mainForm);
     splash.setClientPoll([&clientApp] { return clientApp.PollRunningClients(); });
     mainForm->FormCreate(&clientApp);
-    TFrmSetting settingsForm(state.settings, dialogs, mainForm);
-    clientApp.setSettingsDialog(&settingsForm);
+    // Made once and reused; the main window owns it.
+    clientApp.setSettingsDialog(new TFrmSetting(state.settings, dialogs, mainForm));
 
     QObject::connect(&clientApp, &TuClientApp::terminateRequested, &application,
                      &QCoreApplication::quit);

@@ -3,6 +3,7 @@
 #include "account_service.h"
 #include "dev_config.h"
 #include "ip_service.h"
+#include "package_service.h"
 #include "request_log.h"
 #include "router.h"
 #include "update_service.h"
@@ -110,9 +111,12 @@ int main(int argc, char** argv) {
     Router router(server, log);
     addAccountService(router, *config);
     addIpService(router, *config);
-    if (const qor::Status added = addUpdateService(router, *config); !added) {
-        std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
-        return 2;
+    for (const qor::Status added : {addUpdateService(router, *config),
+                                     addPackageService(router, *config)}) {
+        if (!added) {
+            std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
+            return 2;
+        }
     }
     router.finish();
 

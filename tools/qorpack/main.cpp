@@ -27,6 +27,11 @@ const Command kCommands[] = {
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
     {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
+    {"check download",
+     "URL -o FILE\n"
+     "       continues a partial FILE as the launcher would; prints\n"
+     "       {bytes, md5, transfers, resumed, status, reason}",
+     checkDownload},
     {"form compile", "TEXT -o BIN", formCompile},
     {"form print", "BIN", formPrint},
     {"skin extract", "FILE.dat -o DIR", skinExtract},

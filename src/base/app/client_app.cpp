@@ -137,7 +137,25 @@ void TuClientApp::ShowSettings() {
     if (settingsDialog_)
         qor::ShowSettings(*settingsDialog_, [this] { SaveSettings(); });
 }
-void TuClientApp::RepairClient() {}
+UpgradeResult TuClientApp::DoHttp() {
+    return upgradeWindows_ ? qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput())
+                           : UpgradeResult();
+}
+
+void TuClientApp::RepairClient() {
+    if (upgradeWindows_)
+        qor::RepairClient(*upgradeWindows_, state_.upgradeWindow, upgradeInput());
+}
+
+UpgradeInput TuClientApp::upgradeInput() const {
+    UpgradeInput input = UpgradeInput::fromModel(*FServerInfo, state_.updateAddresses);
+    input.gameDir = state_.uHomePath; // the game directory once the client is located
+    input.cocosMode = state_.cocosClientMode;
+    input.appid = state_.exeInfo.appid();
+    input.promoter = state_.exeInfo.Promoter();
+    input.envKey = state_.config.extension.envKey;
+    return input;
+}
 
 void TuClientApp::ToggleResolutionList() {
     if (FMainForm && FMainForm->hasResolutionCombobox())

@@ -7,6 +7,7 @@
 #include "app/iu_application.h"
 #include "common/launcher_view.h"
 #include "common/status_line.h"
+#include "update/upgrade_window_flow.h"
 
 #include <QObject>
 
@@ -46,6 +47,10 @@ public:
     void PrintEx(const TUpdateItem* item, const QString& message);
     // Enables or disables the start and account-page buttons.
     void EnableLoginButtons(bool Enabled);
+    // The update window in normal mode (the start button); returns when it has closed.
+    UpgradeResult DoHttp();
+    // The window side's update windows; without them DoHttp and RepairClient do nothing.
+    void setUpgradeWindows(IUpgradeWindows* windows) { upgradeWindows_ = windows; }
 
     // The buttons' operations.
     void StartGame() override;
@@ -55,7 +60,7 @@ public:
     void OpenGetBackPasswordPage() override;
     void OpenURL(const QString& url) override;
     void ShowSettings() override;
-    void RepairClient() override;
+    void RepairClient() override; // the update window in repair mode
     void ToggleResolutionList() override;
     void ShowPhoneRegister() override;
 
@@ -122,6 +127,8 @@ private:
     GameSettingsFlow settingsFlow() const;
     // Needs the main window.
     RememberedAccounts rememberedAccounts() const;
+    // What the update window reads from the process.
+    UpgradeInput upgradeInput() const;
 
     LauncherState& state_;
     IDialogs& dialogs_;
@@ -132,6 +139,7 @@ private:
     QTimer* FTimer;
     QTimer* FMiniTimer;
     QTimer* FconnectNodeTimer;
+    IUpgradeWindows* upgradeWindows_ = nullptr;
 };
 
 } // namespace qor

@@ -7,7 +7,9 @@
 #include "datfile/executable_structure.h"
 #include "model/whitelist.h"
 #include "settings/game_settings.h"
+#include "update/t_file_down_manager.h"
 #include "update/update_addresses.h"
+#include "update/update_window_state.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,6 +63,10 @@ public:
     qint32 comBoxInfo = -1;
     // The game clients started, as process handles in decimal.
     QStringList runningClients;
+    // The update window's worker, which may outlive its window, and the on-demand file
+    // registry the start button fills.
+    UpdateWindowState upgradeWindow;
+    TFileDownManager fileDownManager;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.

@@ -47,4 +47,17 @@ inline constexpr QStringView kScreenSizeInvalid = u"无效的分辨率：";
 // An embedded page shown as a link where the build has no web engine.
 inline constexpr QStringView kWebPageLink = u"点击在浏览器中打开";
 
+// The update window: caption, labels, button, and the status texts of its steps (%1 the
+// package's file name, %2 and %3 done and total).
+inline constexpr QStringView kUpgradeCaption = u"自动更新";
+inline constexpr QStringView kUpgradeStateLabel = u"当前状态:";
+inline constexpr QStringView kUpgradeCurrentLabel = u"当前进度:";
+inline constexpr QStringView kUpgradeAllLabel = u"总体进度:";
+inline constexpr QStringView kUpgradeStop = u"停止";
+inline constexpr QStringView kUpgradeGettingInfo = u"正在取得更新信息...";
+inline constexpr QStringView kUpgradeDownloading = u"正在下载更新软件...";
+inline constexpr QStringView kUpgradeFinished = u"更新完成...";
+inline constexpr QStringView kUpgradeDownloadingFile = u"正在下载 %1 (%2/%3)";
+inline constexpr QStringView kUpgradeUnpackingFile = u"正在解压缩 %1 (%2/%3)";
+
 } // namespace qor::texts

@@ -1,5 +1,6 @@
 #include "net/http_access.h"
 
+#include "net/http_cancel.h"
 #include "net/web_address.h"
 
 #include <QEventLoop>
@@ -11,6 +12,10 @@
 namespace qor {
 
 namespace {
+
+// What a reply with a sink keeps before the sink took it: enough for full speed, while a
+// body of any length costs the same memory.
+constexpr qint64 kSinkReadBuffer = 4 << 20;
 
 // Errors that stand for the HTTP status of a whole answer rather than a failed transfer.
 bool isStatusError(QNetworkReply::NetworkError error, int status) {
@@ -80,6 +85,8 @@ public:
             loop.exec(request_.wait == HttpWait::NoInput ? QEventLoop::ExcludeUserInputEvents
                                                          : QEventLoop::AllEvents);
         timer.stop();
+        if (request_.cancel && request_.cancel->isCancelled())
+            return fail(QStringLiteral("the transfer was stopped"));
         if (!sinkError_.isNull())
             return fail(sinkError_);
         if (timedOut_ && request_.timeoutEnd == HttpTimeoutEnd::EndsQuietly) {
@@ -97,6 +104,12 @@ public:
         if (response_.status == 0 ||
             (error != QNetworkReply::NoError && !isStatusError(error, response_.status)))
             return fail(reply_.errorString());
+        if (const qint64 announced = announcedLength(); taken_ < announced) {
+            brokeOff_ = true;
+            return fail(QStringLiteral("the answer broke off after %1 of %2 bytes")
+                            .arg(taken_)
+                            .arg(announced));
+        }
         if (request_.sink && !begun_) {
             if (const Status begun = request_.sink->begin(response_); !begun)
                 return fail(begun.error());
@@ -104,12 +117,31 @@ public:
         return std::move(response_);
     }
 
+    // The connection ended inside a body that announced its length: Qt may then report the
+    // answer as whole, and may send the request once more on its own.
+    bool brokeOff() const { return brokeOff_; }
+
 private:
+    // The body length the answer announced, as it travels; -1 when it announced none or the
+    // body is encoded (then Qt hands over the decoded bytes).
+    qint64 announcedLength() const {
+        if (request_.method == HttpMethod::Head || response_.status == 204 ||
+            response_.status == 304)
+            return -1;
+        const QByteArray encoding = response_.header("Content-Encoding").trimmed();
+        if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+            return -1;
+        bool ok = false;
+        const qint64 length = response_.header("Content-Length").trimmed().toLongLong(&ok);
+        return ok ? length : -1;
+    }
+
     // Moves what arrived into the body or the sink.
     void take() {
         if (!sinkError_.isNull() || reply_.bytesAvailable() <= 0)
             return;
         const QByteArray piece = reply_.readAll();
+        taken_ += piece.size();
         if (!request_.sink) {
             response_.body += piece;
             return;
@@ -135,6 +167,8 @@ private:
     HttpResponse response_;
     bool timedOut_ = false;
     bool begun_ = false;
+    bool brokeOff_ = false;
+    qint64 taken_ = 0; // body bytes moved so far
     QString sinkError_;
 };
 
@@ -164,8 +198,24 @@ Result<HttpResponse> HttpAccess::send(const HttpRequest& request) {
         reply = manager_->head(networkRequest);
         break;
     }
-    const std::unique_ptr<QNetworkReply> owned(reply);
-    return Transfer(request, *reply).run();
+    std::unique_ptr<QNetworkReply> owned(reply);
+    if (request.sink)
+        reply->setReadBufferSize(kSinkReadBuffer);
+    if (request.cancel && !request.cancel->attach(reply)) {
+        reply->abort();
+        return fail(QStringLiteral("the transfer was stopped"));
+    }
+    Transfer transfer(request, *reply);
+    Result<HttpResponse> result = transfer.run();
+    if (request.cancel)
+        request.cancel->detach();
+    if (transfer.brokeOff()) {
+        // Nothing of that connection may go on: a request Qt sent again would be read into
+        // memory nobody frees until the thread ends.
+        owned.reset();
+        manager_->clearConnectionCache();
+    }
+    return result;
 }
 
 } // namespace qor

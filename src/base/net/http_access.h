@@ -24,7 +24,7 @@ public:
     // Sends the request and waits in a local event loop, in the request's waiting style, until
     // the answer is complete or a time-out ends it. An answer of any status is a response; a
     // failure means that no answer came (no connection, a time-out, a refused address, a sink
-    // that ended the transfer) and says why.
+    // that ended the transfer, a cancel) and says why.
     Result<HttpResponse> send(const HttpRequest& request);
 
 private:

@@ -13,6 +13,7 @@
 
 namespace qor {
 
+class HttpCancel;
 class HttpHead;
 
 enum class HttpMethod { Get, Post, Head };
@@ -55,7 +56,10 @@ struct HttpRequest {
     HttpTimeoutEnd timeoutEnd = HttpTimeoutEnd::Fails;
     int maxRedirects = 0; // 0: a redirect is an answer of its own
     HttpWait wait = HttpWait::NoInput;
-    IHttpBodySink* sink = nullptr; // when set, the body goes there and the response keeps none
+    // When set, the body goes there and the response keeps none; the access point then holds
+    // at most a few MiB of it in memory, however long the body is.
+    IHttpBodySink* sink = nullptr;
+    HttpCancel* cancel = nullptr; // when set, another thread may end the transfer through it
     // Bytes of the body received so far and the announced total (-1 when unknown).
     std::function<void(qint64 received, qint64 total)> progress;
 

@@ -11,6 +11,8 @@
 #include "fake_window.h"
 #include "qstring_printer.h"
 
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,6 +42,37 @@ struct AppFixture {
         state.config = readLauncherConfig(state.datPath).valueOr(LauncherConfig());
         state.windowTitle = state.config.record.Title();
     }
+};
+
+// Update windows that close when the update flow closes them.
+class ClosingWindows final : public IUpgradeWindows {
+public:
+    int created = 0;
+
+    std::unique_ptr<IUpgradeWindow> createUpgradeWindow() override {
+        ++created;
+        return std::make_unique<Window>();
+    }
+
+private:
+    class Window final : public IUpgradeWindow {
+    public:
+        void showStatus(const QString&) override {}
+        void showCurrentProgress(qint64, qint64) override {}
+        void showOverallProgress(qint64, qint64) override {}
+        void showModal(IUpgradeWindowEvents& events) override {
+            events_ = &events;
+            loop_.exec();
+        }
+        void closeWindow() override {
+            if (events_->closeQuery())
+                loop_.quit();
+        }
+
+    private:
+        IUpgradeWindowEvents* events_ = nullptr;
+        QEventLoop loop_;
+    };
 };
 
 } // namespace
@@ -280,4 +313,28 @@ TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {
     f.dialogs.answer = IDialogs::Answer::Yes;
     app.imageOnclink();
     EXPECT_EQ(f.view.accountItems, QStringList{"b"});
+}
+
+TEST(TuClientApp, TheUpdateWindowRunsInNormalAndRepairMode) {
+    AppFixture f;
+    TuClientApp app(f.state, f.dialogs);
+    ClosingWindows windows;
+    app.setUpgradeWindows(&windows);
+    f.state.uHomePath = f.dir.filePath("game") + '/';
+    QDir().mkpath(f.state.uHomePath + "QorVelto");
+    QFile client(f.state.uHomePath + "QorVelto/GameClient.exe");
+    ASSERT_TRUE(client.open(QIODevice::WriteOnly));
+    client.close();
+
+    // A client that is there and no update list: nothing to fetch, the record is written.
+    EXPECT_EQ(app.DoHttp().outcome, UpgradeOutcome::NothingNeeded);
+    EXPECT_EQ(windows.created, 1);
+    EXPECT_TRUE(QFile::exists(f.state.uHomePath + "mod_zelk_version.txt"));
+    // Repair wants the full package, whose address the edition information has not given.
+    app.RepairClient();
+    EXPECT_EQ(windows.created, 2);
+    ASSERT_TRUE(f.state.upgradeWindow.worker);
+    f.state.upgradeWindow.worker->wait();
+    EXPECT_EQ(f.state.upgradeWindow.worker->outcome(), UpgradeOutcome::NotInstalled);
+    EXPECT_TRUE(f.state.upgradeWindow.worker->reason().contains("no address"));
 }

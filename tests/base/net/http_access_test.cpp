@@ -2,7 +2,10 @@
 // runs its events.
 #include "net/http_access.h"
 
+#include "net/http_cancel.h"
 #include "qstring_printer.h"
+
+#include <httplib.h>
 
 #include <QHash>
 #include <QStringEncoder>
@@ -259,4 +262,76 @@ TEST(HttpAccess, OnlyTheThreadThatMadeItSendsThroughIt) {
     std::thread other([&] { error = http.send(get(QUrl("http://127.0.0.1:1/"))).error(); });
     other.join();
     EXPECT_TRUE(error.contains("only the thread that made it")) << error.toStdString();
+}
+
+TEST(HttpAccess, ACancelFromAnotherThreadEndsTheTransferAtOnce) {
+    int requests = 0;
+    RawServer server([&](const QByteArray& path, const QByteArray& head, const QByteArray& body) {
+        ++requests;
+        return documents(path, head, body);
+    });
+    HttpAccess http;
+    HttpCancel cancel;
+    std::thread canceller;
+    // Cancels from another thread once the first piece is in.
+    class CancellingSink final : public IHttpBodySink {
+    public:
+        explicit CancellingSink(std::function<void()> onPiece) : onPiece_(std::move(onPiece)) {}
+        QByteArray received;
+        Status begin(const HttpHead&) override { return {}; }
+        Status write(QByteArrayView piece) override {
+            received += piece;
+            onPiece_();
+            return {};
+        }
+
+    private:
+        std::function<void()> onPiece_;
+    } sink([&] {
+        if (!canceller.joinable())
+            canceller = std::thread([&] { cancel.cancel(); });
+    });
+    HttpRequest request = get(server.url("/stall"));
+    request.timeouts = {60000, 60000}; // only the cancel can end it soon
+    request.sink = &sink;
+    request.cancel = &cancel;
+    const Result<HttpResponse> stopped = http.send(request);
+    if (canceller.joinable())
+        canceller.join();
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(stopped.error(), "the transfer was stopped");
+    EXPECT_EQ(sink.received, "part-");
+
+    // A cancelled handle starts nothing.
+    EXPECT_EQ(http.send(request).error(), "the transfer was stopped");
+    EXPECT_EQ(requests, 1);
+}
+
+TEST(HttpAccess, ABodyShorterThanItsLengthIsNoAnswer) {
+    // Half the body, then the connection closes; from another thread, so that the end of the
+    // connection may meet bytes the access point has not read yet: then Qt takes the answer
+    // for whole.
+    constexpr size_t kHalf = 2 << 20;
+    httplib::Server server;
+    server.Get("/short", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(2 * kHalf, "application/octet-stream",
+                                      [](size_t offset, size_t, httplib::DataSink& sink) {
+                                          const std::string chunk(64 * 1024, 'x');
+                                          return offset < kHalf &&
+                                                 sink.write(chunk.data(), chunk.size());
+                                      });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    HttpAccess http;
+    int accepted = 0;
+    for (int i = 0; i < 30; ++i) {
+        RecordingSink sink;
+        HttpRequest request = get(QUrl(QStringLiteral("http://127.0.0.1:%1/short").arg(port)));
+        request.sink = i % 2 ? &sink : nullptr;
+        accepted += http.send(request).ok();
+    }
+    server.stop();
+    serving.join();
+    EXPECT_EQ(accepted, 0);
 }

@@ -1,0 +1,216 @@
+// The download engine on loopback against qordev, in one run:
+//   1. a package of SIZE MiB through the engine's transfer loop against `curl -s -o`;
+//   2. the same download cut at half and resumed, against the uncut one;
+//   3. the peak resident memory of `qorpack check download` (the same loop in its own
+//      process) for the package and for one an eighth of its size.
+// Each pass writes a fresh file; the best of several passes counts, the order of the programs
+// alternating from pass to pass.
+//   download_compare [SIZE_MIB] [DIR]   (default 512 MiB, files in a temporary folder; a DIR
+//   on a memory file system leaves the disk's write-back out of the comparison)
+#include "net/http_access.h"
+#include "update/t_down_load_file.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPasses = 5;
+
+bool makeFile(const QString& path, qint64 mib) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (qint64 i = 0; i < mib; ++i) {
+        random.fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+        if (file.write(chunk) != chunk.size())
+            return false;
+    }
+    return true;
+}
+
+double cpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time of the last engine or curl run (user and system, every thread).
+double lastCpu = 0;
+
+// The engine's loop into `path`; seconds, or a negative number when it did not complete.
+double engine(const QString& url, const QString& path, int expectedTransfers) {
+    QFile::remove(path);
+    qor::HttpAccess http;
+    qor::TDownLoadFile file;
+    file.SetUrl(url);
+    file.SetFullName(path);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer timer;
+    timer.start();
+    file.DownLoad(http, {});
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    getrusage(RUSAGE_SELF, &after);
+    lastCpu = cpuSeconds(after) - cpuSeconds(before);
+    if (!file.DownFinish() || file.transfers() != expectedTransfers) {
+        std::fprintf(stderr, "engine: %s after %d transfers\n", qPrintable(file.reason()),
+                     file.transfers());
+        return -1;
+    }
+    return seconds;
+}
+
+double curl(const QString& url, const QString& path) {
+    QFile::remove(path);
+    const QByteArray u = url.toLocal8Bit();
+    const QByteArray p = path.toLocal8Bit();
+    char* argv[] = {const_cast<char*>("curl"),        const_cast<char*>("-s"),
+                    const_cast<char*>("-o"),          const_cast<char*>(p.constData()),
+                    const_cast<char*>(u.constData()), nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv, environ) != 0 ||
+        wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "curl failed\n");
+        return -1;
+    }
+    lastCpu = cpuSeconds(usage);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Peak resident memory (KiB) of one `qorpack check download` run.
+long peakKib(const QString& qorpack, const QString& url, const QString& path) {
+    QFile::remove(path);
+    const QByteArray program = qorpack.toLocal8Bit();
+    const QByteArray u = url.toLocal8Bit();
+    const QByteArray p = path.toLocal8Bit();
+    char* argv[] = {const_cast<char*>(program.constData()),
+                    const_cast<char*>("check"),
+                    const_cast<char*>("download"),
+                    const_cast<char*>(u.constData()),
+                    const_cast<char*>("-o"),
+                    const_cast<char*>(p.constData()),
+                    nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0)
+        return -1;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 512;
+    QTemporaryDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/qor-XXXXXX")
+                               : QString());
+    const QString large = dir.filePath(QStringLiteral("large.bin"));
+    const QString small = dir.filePath(QStringLiteral("small.bin"));
+    if (!makeFile(large, mib) || !makeFile(small, std::max<qint64>(1, mib / 8))) {
+        std::fprintf(stderr, "cannot write the packages\n");
+        return 1;
+    }
+    // Every second request to /cut breaks off at half.
+    QJsonArray cuts;
+    for (int i = 0; i <= kPasses; ++i)
+        cuts << QJsonObject{{"cut_at", mib << 19}} << QJsonObject();
+    const QJsonObject config{
+        {"packages",
+         QJsonObject{{"/whole", QJsonObject{{"versions", QJsonArray{large}}}},
+                     {"/small", QJsonObject{{"versions", QJsonArray{small}}}},
+                     {"/cut", QJsonObject{{"versions", QJsonArray{large}}, {"faults", cuts}}}}}};
+    const QString configPath = dir.filePath(QStringLiteral("qordev.json"));
+    QFile configFile(configPath);
+    if (!configFile.open(QIODevice::WriteOnly))
+        return 1;
+    configFile.write(QJsonDocument(config).toJson());
+    configFile.close();
+
+    QProcess qordev;
+    qordev.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    qordev.start(QStringLiteral(QORDEV_PATH), {"--config", configPath, "--seconds", "3600"});
+    if (!qordev.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "qordev did not start\n");
+        return 1;
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(qordev.readLine().trimmed());
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    std::printf("package: %lld MiB from qordev on loopback\n", mib);
+
+    double ours = 1e300, theirs = 1e300, resumed = 1e300;
+    double ourCpu = 1e300, theirCpu = 1e300;
+    for (int pass = 0; pass <= kPasses; ++pass) { // the first pass warms the caches
+        double c = 0, cc = 0, e = 0, ec = 0;
+        if (pass % 2 == 0) {
+            c = curl(base + "/whole", out);
+            cc = lastCpu;
+        }
+        e = engine(base + "/whole", out, 1);
+        ec = lastCpu;
+        const double r = engine(base + "/cut", out, 2);
+        if (pass % 2 == 1) {
+            c = curl(base + "/whole", out);
+            cc = lastCpu;
+        }
+        if (c < 0 || e < 0 || r < 0)
+            return 1;
+        std::printf("pass %d: curl %.3f s (cpu %.3f s), engine %.3f s (cpu %.3f s), cut and "
+                    "resumed %.3f s\n",
+                    pass, c, cc, e, ec, r);
+        if (pass == 0)
+            continue;
+        theirs = std::min(theirs, c);
+        ours = std::min(ours, e);
+        resumed = std::min(resumed, r);
+        theirCpu = std::min(theirCpu, cc);
+        ourCpu = std::min(ourCpu, ec);
+    }
+    std::printf("engine %.3f s (%.0f MiB/s), curl -s -o %.3f s (%.0f MiB/s), ratio %.3f\n", ours,
+                mib / ours, theirs, mib / theirs, ours / theirs);
+    std::printf("processor time: engine %.3f s, curl %.3f s, ratio %.3f\n", ourCpu, theirCpu,
+                ourCpu / theirCpu);
+    std::printf("cut at half and resumed %.3f s, uncut %.3f s, ratio %.3f (%+.1f %%)\n", resumed,
+                ours, resumed / ours, (resumed / ours - 1) * 100);
+
+    const long peakLarge = peakKib(QStringLiteral(QORPACK_PATH), base + "/whole", out);
+    const long peakSmall = peakKib(QStringLiteral(QORPACK_PATH), base + "/small", out);
+    if (peakLarge < 0 || peakSmall < 0) {
+        std::fprintf(stderr, "qorpack check download failed\n");
+        return 1;
+    }
+    std::printf("peak resident memory of qorpack check download: %ld KiB for %lld MiB, %ld KiB "
+                "for %lld MiB, ratio %.3f\n",
+                peakLarge, mib, peakSmall, std::max<qint64>(1, mib / 8),
+                double(peakLarge) / double(peakSmall));
+    qordev.kill();
+    qordev.waitForFinished();
+    return 0;
+}

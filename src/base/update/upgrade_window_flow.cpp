@@ -1,0 +1,124 @@
+#include "update/upgrade_window_flow.h"
+
+#include "common/texts.h"
+
+#include <QDeadlineTimer>
+
+namespace qor {
+
+namespace {
+
+constexpr qint64 kDesignMax = 100; // the bars' range before anything is shown
+
+UpgradeResult runWindow(IUpgradeWindows& windows, UpdateWindowState& state, UpgradeInput input,
+                        const TransferOptions& options, bool repair) {
+    const std::unique_ptr<IUpgradeWindow> window = windows.createUpgradeWindow();
+    UpgradeWindowFlow flow(*window, state, std::move(input), options);
+    return flow.Open(repair);
+}
+
+} // namespace
+
+UpgradeWindowFlow::UpgradeWindowFlow(IUpgradeWindow& window, UpdateWindowState& state,
+                                     UpgradeInput input, TransferOptions options)
+    : window_(window), state_(state), input_(std::move(input)), options_(options) {
+    Timer.setInterval(kTimerMs);
+    QObject::connect(&Timer, &QTimer::timeout, [this] { TimerTimer(); });
+}
+
+UpgradeResult UpgradeWindowFlow::Open(bool boRepair) {
+    FRepair = boRepair;
+    // One worker at a time: one left in the background by an earlier window ends first.
+    state_.worker.reset();
+    window_.showStatus(QString());
+    showCurrent(0, kDesignMax);
+    showAll(0, kDesignMax);
+    state_.worker = std::make_unique<TDownLoads>(FRepair, input_, options_);
+    TDownLoads& worker = *state_.worker;
+    worker.start();
+    Timer.start();
+    window_.showModal(*this);
+    Timer.stop();
+    if (!worker.isFinished())
+        return {true, UpgradeOutcome::NotInstalled, QString()};
+    return {false, worker.outcome(), worker.reason()};
+}
+
+void UpgradeWindowFlow::TimerTimer() {
+    UpgradeShared& shared = state_.worker->shared();
+    QString status = shared.StatusText();
+    switch (shared.step.load()) {
+    case usDownload:
+        if (const TDownLoadFile* file = shared.current.load()) {
+            const qint64 cur = file->WorkCountCur();
+            const qint64 max = file->WorkCountMax();
+            const TDownLoadStep step = file->Step();
+            if (step == dDownLoad || step == dUnZipFile)
+                status = (step == dDownLoad ? texts::kUpgradeDownloadingFile
+                                            : texts::kUpgradeUnpackingFile)
+                             .toString()
+                             .arg(file->FileName())
+                             .arg(cur)
+                             .arg(max);
+            showCurrent(cur, max);
+        }
+        showAll(shared.currentIndex.load(), shared.count.load());
+        break;
+    case usFinish:
+        showAll(shared.currentIndex.load(), 0);
+        break;
+    case usDone:
+        showCurrent(currentMax_ > 0 ? currentMax_ : 1, currentMax_ > 0 ? currentMax_ : 1);
+        showAll(allMax_ > 0 ? allMax_ : 1, allMax_ > 0 ? allMax_ : 1);
+        shared.step.store(usClosing);
+        break;
+    case usClosing:
+        Timer.stop();
+        window_.closeWindow();
+        return;
+    default:
+        break;
+    }
+    window_.showStatus(status);
+}
+
+void UpgradeWindowFlow::stopPressed() {
+    if (state_.worker->shared().step.load() == usFinish)
+        return;
+    state_.worker->Stop();
+    window_.closeWindow();
+}
+
+bool UpgradeWindowFlow::closeQuery() {
+    TDownLoads& worker = *state_.worker;
+    if (worker.shared().step.load() == usFinish)
+        return false;
+    // A worker that does not end in time carries on alone; nothing reports to this window
+    // once the timer has stopped.
+    if (worker.isRunning())
+        worker.wait(QDeadlineTimer(kCloseWaitMs));
+    Timer.stop();
+    return true;
+}
+
+void UpgradeWindowFlow::showCurrent(qint64 position, qint64 maximum) {
+    currentMax_ = maximum;
+    window_.showCurrentProgress(position, maximum);
+}
+
+void UpgradeWindowFlow::showAll(qint64 position, qint64 maximum) {
+    allMax_ = maximum;
+    window_.showOverallProgress(position, maximum);
+}
+
+UpgradeResult DoHttp(IUpgradeWindows& windows, UpdateWindowState& state, UpgradeInput input,
+                     const TransferOptions& options) {
+    return runWindow(windows, state, std::move(input), options, false);
+}
+
+UpgradeResult RepairClient(IUpgradeWindows& windows, UpdateWindowState& state, UpgradeInput input,
+                           const TransferOptions& options) {
+    return runWindow(windows, state, std::move(input), options, true);
+}
+
+} // namespace qor

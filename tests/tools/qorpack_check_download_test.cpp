@@ -1,0 +1,111 @@
+// qorpack check download against qordev: the launcher's loop into a file, and its one JSON line.
+#include "codec/md5_digest.h"
+#include "process_runner.h"
+#include "qordev_runner.h"
+#include "qstring_printer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+class CheckDownload : public ::testing::Test {
+protected:
+    CheckDownload() {
+        package_.resize(200000);
+        QRandomGenerator random(3);
+        for (char& c : package_)
+            c = char(random.bounded(256));
+        QFile file(dir_.filePath("package.zip"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(package_);
+    }
+
+    QJsonObject config(const QJsonArray& faults = {}) const {
+        return {
+            {"packages",
+             QJsonObject{{"/p", QJsonObject{{"versions", QJsonArray{dir_.filePath("package.zip")}},
+                                            {"faults", faults}}}}}};
+    }
+    ToolRun check(const QordevRunner& dev, const char* path = "/p") const {
+        return runTool(QStringLiteral(QORPACK_PATH),
+                       {"check", "download", dev.url(QLatin1StringView(path)), "-o", out()});
+    }
+    QString out() const { return dir_.filePath("out.zip"); }
+
+    QTemporaryDir dir_;
+    QByteArray package_;
+};
+
+} // namespace
+
+TEST_F(CheckDownload, PrintsOneJsonObjectAndSucceedsWhenComplete) {
+    QordevRunner dev(config({QJsonObject{{"cut_at", 70000}}}));
+    const ToolRun run = check(dev);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray expected = R"({"bytes":200000,"md5":")" + md5Hex(package_).toLatin1() +
+                                R"(","transfers":2,"resumed":true,"status":"complete","reason":""})"
+                                "\n";
+    EXPECT_EQ(run.out, expected);
+    QFile file(out());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == package_);
+}
+
+TEST_F(CheckDownload, ContinuesAFileThatIsThereAndSaysWhenItFails) {
+    QordevRunner dev(config());
+    {
+        QFile file(out());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(package_.first(123456));
+    }
+    const QJsonObject continued = QJsonDocument::fromJson(check(dev).out).object();
+    EXPECT_EQ(continued.value("transfers").toInt(), 1);
+    EXPECT_TRUE(continued.value("resumed").toBool());
+    EXPECT_EQ(continued.value("status").toString(), "complete");
+    EXPECT_EQ(dev.requests("/p").last().value("headers").toObject().value("Range").toString(),
+              "bytes=123456-");
+
+    QFile::remove(out());
+    const ToolRun missing = check(dev, "/missing");
+    EXPECT_EQ(missing.exitCode, 1);
+    const QJsonObject failed = QJsonDocument::fromJson(missing.out).object();
+    EXPECT_EQ(failed.value("status").toString(), "failed");
+    EXPECT_EQ(failed.value("transfers").toInt(), 1);
+    EXPECT_EQ(failed.value("bytes").toInteger(), 0);
+    EXPECT_EQ(failed.value("md5").toString(), md5Hex({}));
+    EXPECT_TRUE(failed.value("reason").toString().contains("HTTP 404"))
+        << missing.out.toStdString();
+}
+
+TEST_F(CheckDownload, AHostThatAnswersAResumeWronglyFails) {
+    QordevRunner dev(config({QJsonObject{{"cut_at", 5000}}, QJsonObject{{"range_shift", 10}}}));
+    const ToolRun run = check(dev);
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonObject result = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(result.value("bytes").toInteger(), 5000);
+    EXPECT_EQ(result.value("md5").toString(), md5Hex(package_.first(5000)));
+    EXPECT_EQ(result.value("transfers").toInt(), 2);
+    EXPECT_FALSE(result.value("resumed").toBool());
+    EXPECT_EQ(result.value("status").toString(), "failed");
+    EXPECT_TRUE(result.value("reason").toString().contains("from 5010 where 5000"))
+        << run.out.toStdString();
+}
+
+TEST_F(CheckDownload, RefusesAnIncompleteCommandLine) {
+    for (const QStringList& args :
+         {QStringList{"check", "download"}, QStringList{"check", "download", "http://x/"},
+          QStringList{"check", "download", "http://x/", "--out", "f"}}) {
+        const ToolRun run = runTool(QStringLiteral(QORPACK_PATH), args);
+        EXPECT_EQ(run.exitCode, 64) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("usage: qorpack check download URL -o FILE"))
+            << run.err.toStdString();
+    }
+}
