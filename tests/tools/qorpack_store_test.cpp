@@ -102,7 +102,7 @@ TEST(QorpackStore, AnUnreadableOrDamagedStoreEndsWithStatus2AndOneLine) {
         QString path;
         const char* reason;
     } cases[] = {
-        {"missing file", dir.filePath("absent.ini"), "no remembered accounts"},
+        {"missing file", dir.filePath("absent.ini"), "no such file"},
         {"a folder", dir.path(), "cannot read"},
         {"no store", writeFile(dir, "empty.ini", "[客户端]\r\n"), "no remembered accounts"},
         {"not hex", settingsWith(dir, "xyz"), "not a Hex String"},

@@ -9,6 +9,7 @@
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +34,8 @@ Result<QByteArray> keyOption(const QStringList& args) {
 
 // The store of the settings file, with its passwords as "<set>" or "".
 Result<QJsonObject> shownStore(const QString& path, const QByteArray& key) {
+    if (!QFileInfo::exists(path))
+        return fail(QStringLiteral("%1: no such file").arg(path));
     const Result<IniFile> ini = IniFile::open(path);
     if (!ini)
         return fail(ini.error());
