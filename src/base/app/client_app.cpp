@@ -45,7 +45,7 @@ RememberedAccounts TuClientApp::rememberedAccounts() const {
          {state_.ResolutionRatio, state_.gSrvid, state_.comBoxInfo, state_.SrvCoCosPc},
          state_.selectedServerId,
          store::keyBytes(state_.config.extension.storeKey)},
-        {*FMainForm, dialogs_, state_.windowTitle, /*ShowServerList*/ {},
+        {*FMainForm, dialogs_, state_.windowTitle, ShowServerList_,
          [this] { FconnectNodeTimer->start(); }});
 }
 
@@ -77,7 +77,7 @@ void TuClientApp::ApplyServerDefaults(const QString& text) {
     qor::ApplyServerDefaults(
         text, *FServerInfo, state_.settings,
         {[this](const QString& list) { loadServerList(state_, *FServerInfo, list, nullptr); },
-         [this] { LoadSettings(); }, /*ShowServerList*/ {}});
+         [this] { LoadSettings(); }, ShowServerList_});
 }
 
 bool TuClientApp::SavLoginInfm(const QString& acount, const QString& Pw, int check) {

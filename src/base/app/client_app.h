@@ -94,6 +94,9 @@ public:
     void SavePW(const QString& sid, const QString& spw);
     // The settings dialog the settings button shows; none: the button does nothing.
     void setSettingsDialog(ISettingsDialog* dialog) { settingsDialog_ = dialog; }
+    // The server browser's ShowServerList (its tree and lists rebuilt from the server link),
+    // run after a server list arrived and when a remembered account is chosen; none: nothing.
+    void setShowServerList(std::function<void()> show) { ShowServerList_ = std::move(show); }
 
     // The largest number of game clients that may run at once.
     int GetMaxClient() const;
@@ -135,6 +138,7 @@ private:
     bool FAtCheckVer = true;
     ILauncherView* FMainForm = nullptr;
     ISettingsDialog* settingsDialog_ = nullptr;
+    std::function<void()> ShowServerList_;
     std::unique_ptr<TServerInfo> FServerInfo;
     QTimer* FTimer;
     QTimer* FMiniTimer;

@@ -288,7 +288,10 @@ TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {
     f.state.gSrvid = QStringLiteral("301");
     app.SavePW(QStringLiteral("b"), QStringLiteral("pb"));
 
-    // The server list arrives: the model loads it, the file is read again with the accounts.
+    // The server list arrives: the model loads it, the file is read again with the accounts,
+    // the browser shows the list.
+    int browserShown = 0;
+    app.setShowServerList([&] { ++browserShown; });
     f.state.settings.currentAccount = QStringLiteral("a");
     app.SaveSettings();
     app.ApplyServerDefaults(QStringLiteral(
@@ -298,10 +301,12 @@ TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {
     EXPECT_EQ(f.view.accountItems, QStringList({"a", "b"}));
     EXPECT_EQ(f.view.password, "pa");
     EXPECT_EQ(f.state.selectedServerId, 205);
+    EXPECT_EQ(browserShown, 1);
 
     f.view.comboText = QStringLiteral("b");
     app.CombboxChange();
     EXPECT_EQ(f.view.password, "pb");
+    EXPECT_EQ(browserShown, 2);
     EXPECT_EQ(f.state.gSrvid, "301");
     f.view.comboText.clear();
     app.CombboxOnExit();
