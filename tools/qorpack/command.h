@@ -25,6 +25,7 @@ int datShow(const CommandLine& line);
 int checkEdition(const CommandLine& line);
 int checkAccount(const CommandLine& line);
 int checkIp(const CommandLine& line);
+int checkServer(const CommandLine& line);
 int checkDownload(const CommandLine& line);
 int formCompile(const CommandLine& line);
 int formPrint(const CommandLine& line);

@@ -26,6 +26,7 @@ const Command kCommands[] = {
      "       CALL: login, sendsms, phonereg, phonelogin, identification",
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
+    {"check server", "--dat FILE.dat --srvid ID", checkServer},
     {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
     {"check download",
      "URL -o FILE\n"

@@ -1,11 +1,15 @@
 #include "app/client_app.h"
 
+#include "app/client_directory.h"
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
 #include "app/model_loading.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
+#include "directory/server_browser.h"
+#include "directory/server_probe.h"
+#include "directory/server_retrieval.h"
 #include "model/t_server_info.h"
 #include "settings/account_store.h"
 #include "settings/game_settings_flow.h"
@@ -28,11 +32,19 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     FTimer->setInterval(10);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::TimerTimer);
     FMiniTimer->setInterval(1000);
-    FconnectNodeTimer->setInterval(100);
+    FconnectNodeTimer->setInterval(ServerBrowser::kConnectNodeDelayMs);
+    FconnectNodeTimer->setSingleShot(true);
+    connect(FconnectNodeTimer, &QTimer::timeout, this, &TuClientApp::ConnectNodeTimer);
+    ShowServerList_ = [this] {
+        if (directory_)
+            directory_->browser().ShowServerList();
+    };
 }
 
 TuClientApp::~TuClientApp() {
     SaveSettings();
+    // The flows hold the window's ports: they go first.
+    directory_.reset();
 }
 
 GameSettingsFlow TuClientApp::settingsFlow() const {
@@ -40,13 +52,13 @@ GameSettingsFlow TuClientApp::settingsFlow() const {
 }
 
 RememberedAccounts TuClientApp::rememberedAccounts() const {
-    return RememberedAccounts(
-        {state_.settings,
-         {state_.ResolutionRatio, state_.gSrvid, state_.comBoxInfo, state_.SrvCoCosPc},
-         state_.selectedServerId,
-         store::keyBytes(state_.config.extension.storeKey)},
-        {*FMainForm, dialogs_, state_.windowTitle, ShowServerList_,
-         [this] { FconnectNodeTimer->start(); }});
+    return RememberedAccounts({state_.settings,
+                               {state_.directory.link.ResolutionRatio, state_.directory.link.gSrvid,
+                                state_.directory.link.comBoxInfo, state_.directory.link.SrvCoCosPc},
+                               state_.selectedServerId,
+                               store::keyBytes(state_.config.extension.storeKey)},
+                              {*FMainForm, dialogs_, state_.windowTitle, ShowServerList_,
+                               [this] { FconnectNodeTimer->start(); }});
 }
 
 void TuClientApp::LoadSettings() {
@@ -74,10 +86,12 @@ void TuClientApp::FillDownloadLevelList() {
 }
 
 void TuClientApp::ApplyServerDefaults(const QString& text) {
-    qor::ApplyServerDefaults(
-        text, *FServerInfo, state_.settings,
-        {[this](const QString& list) { loadServerList(state_, *FServerInfo, list, nullptr); },
-         [this] { LoadSettings(); }, ShowServerList_});
+    qor::ApplyServerDefaults(text, *FServerInfo, state_.settings,
+                             {[this](const QString& list) {
+                                  loadServerList(state_, *FServerInfo, list,
+                                                 state_.accountClient.get());
+                              },
+                              [this] { LoadSettings(); }, ShowServerList_});
 }
 
 bool TuClientApp::SavLoginInfm(const QString& acount, const QString& Pw, int check) {
@@ -87,6 +101,26 @@ bool TuClientApp::SavLoginInfm(const QString& acount, const QString& Pw, int che
 void TuClientApp::SavePW(const QString& sid, const QString& spw) {
     if (FMainForm)
         rememberedAccounts().SavePW(sid, spw);
+}
+
+void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) {
+    if (!view) {
+        directory_.reset();
+        FMainForm = nullptr;
+        return;
+    }
+    FMainForm = view;
+    if (servers && !directory_)
+        directory_ = std::make_unique<ClientDirectory>(
+            state_, *FServerInfo, *this,
+            DirectoryWindow{*servers, *view, *view, *view, *view, *view}, *FconnectNodeTimer,
+            DirectoryHooks{[this] { return FAtCheckVer; },
+                           [this](const QString& text) { ApplyServerDefaults(text); },
+                           [this] { LoadSettings(); }});
+}
+
+bool TuClientApp::CheckServerInfo() {
+    return directory_ && directory_->retrieval().CheckServerInfo();
 }
 
 void TuClientApp::Open() {
@@ -150,7 +184,7 @@ void TuClientApp::RepairClient() {
 UpgradeInput TuClientApp::upgradeInput() const {
     UpgradeInput input = UpgradeInput::fromModel(*FServerInfo, state_.updateAddresses);
     input.gameDir = state_.uHomePath; // the game directory once the client is located
-    input.cocosMode = state_.cocosClientMode;
+    input.cocosMode = state_.directory.cocosClientMode;
     input.appid = state_.exeInfo.appid();
     input.promoter = state_.exeInfo.Promoter();
     input.envKey = state_.config.extension.envKey;
@@ -164,9 +198,32 @@ void TuClientApp::ToggleResolutionList() {
 
 void TuClientApp::ShowPhoneRegister() {}
 
-void TuClientApp::TreeChangeNode(ITreeNode*) {}
-void TuClientApp::TreeMouseDown(ITreeNode*) {}
-void TuClientApp::ServerComboboxChange(int) {}
+void TuClientApp::TreeChangeNode(ITreeNode*) {
+    if (directory_)
+        directory_->browser().TreeChangeNode();
+}
+
+void TuClientApp::TreeMouseDown(ITreeNode* nodeUnderMouse) {
+    if (directory_)
+        directory_->browser().TreeMouseDown(nodeUnderMouse);
+}
+
+void TuClientApp::ServerComboboxChange(int index) {
+    if (directory_)
+        directory_->browser().ServerComboboxChange(index);
+}
+
+void TuClientApp::ConnectNodeTimer() {
+    FconnectNodeTimer->stop();
+    if (directory_)
+        directory_->browser().ConnectNodeTimer();
+}
+
+void TuClientApp::SelectServerNode() {
+    if (directory_)
+        directory_->browser().SelectServerNode();
+}
+
 void TuClientApp::ResolutionComboboxChange(int index, const QString& text) {
     settingsFlow().ResolutionComboboxChange(index, text);
 }
@@ -201,8 +258,12 @@ void TuClientApp::windowModeSwitchClick(bool on) {
 }
 
 void TuClientApp::clientSwitchClick(bool on) {
-    state_.cocosClientMode = on;
-    state_.SrvCoCosPc = on ? 3 : 4;
+    if (directory_) {
+        directory_->probe().clientSwitchClick(on);
+        return;
+    }
+    state_.directory.cocosClientMode = on;
+    state_.directory.link.SrvCoCosPc = on ? 3 : 4;
 }
 
 int TuClientApp::GetMaxClient() const {
@@ -232,6 +293,15 @@ void TuClientApp::TimerTimer() {
     qCInfo(lcStart) << "start-up tick";
     FillResolutionList();
     FillDownloadLevelList();
+    if (directory_) {
+        ExecutableStructure record = directory_->ReadExeInfo();
+        directory_->retrieval().FetchClientKind(record.ServerListURL());
+    }
+    const bool retrieved = CheckServerInfo();
+    // The client checks and repairs of the tick land with the update flows.
+    FAtCheckVer = false;
+    if (retrieved)
+        SelectServerNode();
 }
 
 } // namespace qor

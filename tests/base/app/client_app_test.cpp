@@ -175,13 +175,13 @@ TEST(TuClientApp, TheSwitchesRecordThePlayersChoices) {
     app.windowModeSwitchClick(false);
     EXPECT_EQ(f.state.settings.fullScreenText, "Yes");
 
-    EXPECT_EQ(f.state.SrvCoCosPc, 0);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 0);
     app.clientSwitchClick(true);
-    EXPECT_TRUE(f.state.cocosClientMode);
-    EXPECT_EQ(f.state.SrvCoCosPc, 3);
+    EXPECT_TRUE(f.state.directory.cocosClientMode);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 3);
     app.clientSwitchClick(false);
-    EXPECT_FALSE(f.state.cocosClientMode);
-    EXPECT_EQ(f.state.SrvCoCosPc, 4);
+    EXPECT_FALSE(f.state.directory.cocosClientMode);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 4);
 }
 
 TEST(TuClientApp, ThePollDropsEndedClientsAndAsksForTheWindowBelowTheLimit) {
@@ -282,10 +282,10 @@ TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {
     app.SavePW(QStringLiteral("nobody"), QStringLiteral("pw")); // no window: nothing
     EXPECT_FALSE(QFile::exists(f.state.settings.fileName));
     app.setMainForm(&f.view);
-    f.state.gSrvid = QStringLiteral("205");
+    f.state.directory.link.gSrvid = QStringLiteral("205");
     f.view.rememberStates = {true};
     app.SavePW(QStringLiteral("a"), QStringLiteral("pa"));
-    f.state.gSrvid = QStringLiteral("301");
+    f.state.directory.link.gSrvid = QStringLiteral("301");
     app.SavePW(QStringLiteral("b"), QStringLiteral("pb"));
 
     // The server list arrives: the model loads it, the file is read again with the accounts,
@@ -307,7 +307,7 @@ TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {
     app.CombboxChange();
     EXPECT_EQ(f.view.password, "pb");
     EXPECT_EQ(browserShown, 2);
-    EXPECT_EQ(f.state.gSrvid, "301");
+    EXPECT_EQ(f.state.directory.link.gSrvid, "301");
     f.view.comboText.clear();
     app.CombboxOnExit();
     EXPECT_EQ(f.view.comboText, texts::kAccountHint.toString());
