@@ -36,6 +36,8 @@ int datRelease(const CommandLine& line);
 int checkUpdate(const CommandLine& line);
 int envDecode(const CommandLine& line);
 int envEncode(const CommandLine& line);
+int storeDecode(const CommandLine& line);
+int storeEncode(const CommandLine& line);
 int updateKeygen(const CommandLine& line);
 int updateSign(const CommandLine& line);
 

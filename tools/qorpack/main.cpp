@@ -43,6 +43,8 @@ const Command kCommands[] = {
     {"skin extract", "FILE.dat -o DIR", skinExtract},
     {"env decode", "FILE [--key KEY]", envDecode},
     {"env encode", "FILE.json -o OUT [--key KEY]", envEncode},
+    {"store decode", "FILE.ini [--key KEY]", storeDecode},
+    {"store encode", "STORE.json [--key KEY]", storeEncode},
     {"update keygen", "-o KEYFILE", updateKeygen},
     {"update sign", "LIST --key KEYFILE -o SIG", updateSign},
 };

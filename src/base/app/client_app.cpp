@@ -10,6 +10,7 @@
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
+#include "app/model_loading.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
 #include "directory/server_browser.h"
@@ -17,6 +18,10 @@
 #include "directory/server_retrieval.h"
 #include "launch/client_location.h"
 #include "model/t_server_info.h"
+#include "settings/account_store.h"
+#include "settings/game_settings_flow.h"
+#include "settings/remembered_accounts.h"
+#include "settings/settings_dialog.h"
 
 #include <QTimer>
 
@@ -26,6 +31,8 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     : QObject(parent), state_(state), dialogs_(dialogs),
       FServerInfo(std::make_unique<TServerInfo>(state.config.extension.resourceIp)),
       FTimer(new QTimer(this)), FMiniTimer(new QTimer(this)), FconnectNodeTimer(new QTimer(this)) {
+    // No control exists yet: only the values are read.
+    settingsFlow().LoadSettings();
     LoadExeInfo(state_, state_.exeInfo);
     state_.selectedServerId = 0;
     state_.mainServerId = 0;
@@ -49,11 +56,72 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     FconnectNodeTimer->setInterval(ServerBrowser::kConnectNodeDelayMs);
     FconnectNodeTimer->setSingleShot(true);
     connect(FconnectNodeTimer, &QTimer::timeout, this, &TuClientApp::ConnectNodeTimer);
+    ShowServerList_ = [this] {
+        if (directory_)
+            directory_->browser().ShowServerList();
+    };
 }
 
 TuClientApp::~TuClientApp() {
+    SaveSettings();
     // The flows hold the window's ports: they go first.
     directory_.reset();
+}
+
+GameSettingsFlow TuClientApp::settingsFlow() const {
+    return GameSettingsFlow(state_.settings, state_.selectedServerId);
+}
+
+RememberedAccounts TuClientApp::rememberedAccounts() const {
+    return RememberedAccounts({state_.settings,
+                               {state_.directory.link.ResolutionRatio, state_.directory.link.gSrvid,
+                                state_.directory.link.comBoxInfo, state_.directory.link.SrvCoCosPc},
+                               state_.selectedServerId,
+                               store::keyBytes(state_.config.extension.storeKey)},
+                              {*FMainForm, dialogs_, state_.windowTitle, ShowServerList_,
+                               [this] { FconnectNodeTimer->start(); }});
+}
+
+void TuClientApp::LoadSettings() {
+    if (FMainForm && FMainForm->hasRememberBox()) {
+        RememberedAccounts accounts = rememberedAccounts();
+        settingsFlow().LoadSettings(&accounts);
+    } else {
+        settingsFlow().LoadSettings();
+    }
+}
+
+void TuClientApp::SaveSettings() {
+    if (const Status saved = settingsFlow().SaveSettings(); !saved)
+        qCWarning(lcWindow).noquote() << saved.error();
+}
+
+void TuClientApp::FillResolutionList() {
+    if (FMainForm)
+        settingsFlow().FillResolutionList(*FMainForm);
+}
+
+void TuClientApp::FillDownloadLevelList() {
+    if (FMainForm)
+        settingsFlow().FillDownloadLevelList(*FMainForm);
+}
+
+void TuClientApp::ApplyServerDefaults(const QString& text) {
+    qor::ApplyServerDefaults(text, *FServerInfo, state_.settings,
+                             {[this](const QString& list) {
+                                  loadServerList(state_, *FServerInfo, list,
+                                                 state_.accountClient.get());
+                              },
+                              [this] { LoadSettings(); }, ShowServerList_});
+}
+
+bool TuClientApp::SavLoginInfm(const QString& acount, const QString& Pw, int check) {
+    return FMainForm && rememberedAccounts().SavLoginInfm(acount, Pw, check);
+}
+
+void TuClientApp::SavePW(const QString& sid, const QString& spw) {
+    if (FMainForm)
+        rememberedAccounts().SavePW(sid, spw);
 }
 
 void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) {
@@ -68,7 +136,9 @@ void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) 
         directory_ = std::make_unique<ClientDirectory>(
             state_, *FServerInfo, *this,
             DirectoryWindow{*servers, *view, *view, *view, *view, *view}, *FconnectNodeTimer,
-            [this] { return FAtCheckVer; });
+            DirectoryHooks{[this] { return FAtCheckVer; },
+                           [this](const QString& text) { ApplyServerDefaults(text); },
+                           [this] { LoadSettings(); }});
 }
 
 bool TuClientApp::CheckServerInfo() {
@@ -176,7 +246,10 @@ void TuClientApp::OpenURL(const QString& url) {
     urls_->openUrl(url);
 }
 
-void TuClientApp::ShowSettings() {}
+void TuClientApp::ShowSettings() {
+    if (settingsDialog_)
+        qor::ShowSettings(*settingsDialog_, [this] { SaveSettings(); });
+}
 
 UpgradeResult TuClientApp::DoHttp() {
     return upgradeWindows_ ? qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput())
@@ -233,12 +306,35 @@ void TuClientApp::SelectServerNode() {
     if (directory_)
         directory_->browser().SelectServerNode();
 }
-void TuClientApp::ResolutionComboboxChange(int, const QString&) {}
-void TuClientApp::XnComboboxChange(int) {}
-void TuClientApp::CombboxChange() {}
-void TuClientApp::CombboxOnEnter() {}
-void TuClientApp::CombboxOnExit() {}
-void TuClientApp::imageOnclink() {}
+
+void TuClientApp::ResolutionComboboxChange(int index, const QString& text) {
+    settingsFlow().ResolutionComboboxChange(index, text);
+}
+
+void TuClientApp::XnComboboxChange(int index) {
+    settingsFlow().XnComboboxChange(index);
+}
+
+void TuClientApp::CombboxChange() {
+    if (FMainForm)
+        rememberedAccounts().CombboxChange();
+}
+
+void TuClientApp::CombboxOnEnter() {
+    if (FMainForm)
+        rememberedAccounts().CombboxOnEnter();
+}
+
+void TuClientApp::CombboxOnExit() {
+    if (FMainForm)
+        rememberedAccounts().CombboxOnExit();
+}
+
+void TuClientApp::imageOnclink() {
+    if (FMainForm)
+        rememberedAccounts().imageOnclink();
+}
+
 void TuClientApp::PhoneLbMouseDown() {
     signIn_->PhoneLbMouseDown();
 }
@@ -285,6 +381,8 @@ void TuClientApp::TimerTimer() {
     // The start-up tick runs once.
     FTimer->stop();
     qCInfo(lcStart) << "start-up tick";
+    FillResolutionList();
+    FillDownloadLevelList();
     if (directory_) {
         ExecutableStructure record = directory_->ReadExeInfo();
         directory_->retrieval().FetchClientKind(record.ServerListURL());

@@ -23,25 +23,28 @@ namespace qor {
 
 class AccountPages;
 class ClientDirectory;
+class GameSettingsFlow;
 class IAccountDialogs;
 class IDialogs;
 class ILaunchPort;
 class IServerBrowserView;
+class ISettingsDialog;
 class ITreeNode;
 class Identification;
 class LauncherState;
 class PhoneRegAccount;
 class SignIn;
+class RememberedAccounts;
 class TServerInfo;
 class TUpdateItem;
 
 class TuClientApp : public QObject, public IuApplication, public IStatusLine, private IUrlOpener {
     Q_OBJECT
 public:
-    // Create: copies the configuration record read at start-up into the process copy, sets up
-    // the timers and the server model.
+    // Create: reads the settings file, copies the configuration record read at start-up into
+    // the process copy, sets up the timers and the server model.
     TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* parent = nullptr);
-    // Destroy.
+    // Destroy: saves the settings.
     ~TuClientApp() override;
 
     // Called by the main window once it is built: starts the start-up tick and puts the last
@@ -104,6 +107,24 @@ public:
     void windowModeSwitchClick(bool on);
     void clientSwitchClick(bool on);
 
+    // The game settings (settings/game_settings_flow.h): the settings file (with the remembered
+    // accounts where the window has a remember-password box), the main window's two
+    // drop-downs, and the server list handler.
+    void LoadSettings();
+    void SaveSettings();
+    void FillResolutionList();
+    void FillDownloadLevelList();
+    void ApplyServerDefaults(const QString& text);
+    // The remembered accounts (settings/remembered_accounts.h).
+    bool SavLoginInfm(const QString& acount, const QString& Pw, int check);
+    void SavePW(const QString& sid, const QString& spw);
+    // The settings dialog the settings button shows; none: the button does nothing.
+    void setSettingsDialog(ISettingsDialog* dialog) { settingsDialog_ = dialog; }
+    // What rebuilds the server browser's tree and lists from the server link, run after a server
+    // list arrived and when a remembered account is chosen; the directory's browser unless
+    // replaced (tests without a window).
+    void setShowServerList(std::function<void()> show) { ShowServerList_ = std::move(show); }
+
     // The largest number of game clients that may run at once.
     int GetMaxClient() const;
     // Drops the running clients that ended; true when one did and fewer than GetMaxClient()
@@ -162,6 +183,9 @@ private:
     void launchPhase();
     // The flows open pages here, through the opener handed in.
     void openUrl(const QString& url) override { urls_->openUrl(url); }
+    GameSettingsFlow settingsFlow() const;
+    // Needs the main window.
+    RememberedAccounts rememberedAccounts() const;
     // What the update window reads from the process.
     UpgradeInput upgradeInput() const;
 
@@ -169,6 +193,8 @@ private:
     IDialogs& dialogs_;
     bool FAtCheckVer = true;
     ILauncherView* FMainForm = nullptr;
+    ISettingsDialog* settingsDialog_ = nullptr;
+    std::function<void()> ShowServerList_;
     std::unique_ptr<TServerInfo> FServerInfo;
     QTimer* FTimer;
     QTimer* FMiniTimer;

@@ -36,6 +36,14 @@ inline constexpr QStringView kWindowModeOff = u"界面化";
 inline constexpr QStringView kWindowModeOn = u"窗口化";
 inline constexpr QStringView kClientKindOff = u"Pc";
 inline constexpr QStringView kClientKindOn = u"CoCosPc";
+// Remembered accounts and the settings dialog.
+inline constexpr QStringView kDeleteAccountQuestion = u"是否删除当前的账号信息！";
+inline constexpr QStringView kDeleteAccountCaption = u"清除提示！";
+// A store that cannot be read when an account is deleted.
+inline constexpr QStringView kAccountStoreDamaged = u"记住的账号信息已损坏，无法删除。";
+inline constexpr QStringView kSettingsCaption = u"游戏设置";
+// A screen size in the settings dialog that is no size; the text follows.
+inline constexpr QStringView kScreenSizeInvalid = u"无效的分辨率：";
 // An embedded page shown as a link where the build has no web engine.
 inline constexpr QStringView kWebPageLink = u"点击在浏览器中打开";
 
