@@ -27,6 +27,11 @@ const Command kCommands[] = {
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
     {"check server", "--dat FILE.dat --srvid ID", checkServer},
+    {"check exe", "FILE", checkExe},
+    {"check signin",
+     "--dat FILE.dat --user U --password P [--subaccount N] [--realname NAME --idcard ID]\n"
+     "       N: the small_id of the sub-account to choose",
+     checkSignin},
     {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
     {"check download",
      "URL -o FILE\n"
