@@ -9,13 +9,16 @@
 #include "app/log.h"
 #include "app/startup.h"
 #include "datfile/dat_layout.h"
+#include "dialogs/account_dialog_windows.h"
 #include "dialogs/widget_dialogs.h"
 #include "forms/main_form.h"
+#include "forms/settings_form.h"
 #include "forms/splash_form.h"
 #include "forms/upgrade_download_form.h"
 #include "forms/window_preview.h"
 #include "launcher_options.h"
 #include "platform.h"
+#include "settings/settings_file.h"
 #include "startup_system.h"
 #include "stream_dialogs.h"
 
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitStatus = startup.begin())
         return *exitStatus;
 
+    state.settings.fileName = GetSettingsFileName(TuClientApp::GetTitle(state));
     UpgradeWindows upgradeWindows;
     TuClientApp clientApp(state, dialogs);
     clientApp.setUpgradeWindows(&upgradeWindows);
@@ -125,6 +129,11 @@ int main(int argc, char** argv) {
     splash.setMainForm(mainForm);
     splash.setClientPoll([&clientApp] { return clientApp.PollRunningClients(); });
     mainForm->FormCreate(&clientApp);
+    // Made once and reused; the main window owns it.
+    clientApp.setSettingsDialog(new TFrmSetting(state.settings, dialogs, mainForm));
+    // The phone registration and real-name dialogs are made once, over the main window.
+    AccountDialogWindows accountDialogs(clientApp, mainForm);
+    clientApp.setAccountDialogs(&accountDialogs);
 
     QObject::connect(&clientApp, &TuClientApp::terminateRequested, &application,
                      &QCoreApplication::quit);

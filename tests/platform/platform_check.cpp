@@ -8,6 +8,8 @@
 //   platform_check report FILE ARG...  writes to FILE its path, working folder, command line
 //                                    (Windows) and each argument, one a line; "report" may
 //                                    follow other words (an unquoted path with blanks split up)
+//   platform_check record-url FILE URL
+//                                    writes URL and a line break to FILE (the tests' browser)
 #include "platform.h"
 #include "platform_names.h"
 
@@ -99,10 +101,17 @@ int main(int argc, char** argv) {
             std::printf("[%s]\n", args[i].c_str());
         return 0;
     }
+    if (command == "record-url" && args.size() == 4) {
+        std::FILE* file = std::fopen(args[2].c_str(), "wb");
+        if (!file)
+            return 1;
+        std::fprintf(file, "%s\n", args[3].c_str());
+        return std::fclose(file) == 0 ? 0 : 1;
+    }
     for (std::size_t i = 1; i + 1 < args.size(); ++i)
         if (args[i] == "report")
             return startReport(args, i);
     std::fprintf(stderr, "usage: platform_check [mutex NAME [hold] | exe-path | args ARG... | "
-                         "report FILE ARG...]\n");
+                         "report FILE ARG... | record-url FILE URL]\n");
     return 64;
 }

@@ -25,6 +25,8 @@ int datShow(const CommandLine& line);
 int checkEdition(const CommandLine& line);
 int checkAccount(const CommandLine& line);
 int checkIp(const CommandLine& line);
+int checkExe(const CommandLine& line);
+int checkSignin(const CommandLine& line);
 int checkServer(const CommandLine& line);
 int checkDownload(const CommandLine& line);
 int formCompile(const CommandLine& line);
@@ -35,6 +37,8 @@ int checkUpdate(const CommandLine& line);
 int checkStart(const CommandLine& line);
 int envDecode(const CommandLine& line);
 int envEncode(const CommandLine& line);
+int storeDecode(const CommandLine& line);
+int storeEncode(const CommandLine& line);
 int updateKeygen(const CommandLine& line);
 int updateSign(const CommandLine& line);
 

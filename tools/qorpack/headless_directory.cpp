@@ -29,12 +29,14 @@ namespace {
 
 class RecordedStatus final : public IStatusLine {
 public:
-    void Print(TMessageType, const QString& message) override {
+    void Print(TMessageType type, const QString& message) override {
         lines << message;
+        types << type;
         if (printed)
             printed(message);
     }
     QStringList lines;
+    QList<TMessageType> types;
     std::function<void(const QString&)> printed;
 };
 
@@ -254,6 +256,10 @@ TQorGameSdk* HeadlessDirectory::accountClient() {
 
 const DirectoryState& HeadlessDirectory::state() const {
     return rig_->state;
+}
+
+const QList<TMessageType>& HeadlessDirectory::statusTypes() const {
+    return rig_->status.types;
 }
 
 const QStringList& HeadlessDirectory::statusLines() const {

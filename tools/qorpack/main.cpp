@@ -27,6 +27,11 @@ const Command kCommands[] = {
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
     {"check server", "--dat FILE.dat --srvid ID", checkServer},
+    {"check exe", "FILE", checkExe},
+    {"check signin",
+     "--dat FILE.dat --user U --password P [--subaccount N] [--realname NAME --idcard ID]\n"
+     "       N: the small_id of the sub-account to choose",
+     checkSignin},
     {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
     {"check start",
      "--dat FILE.dat --game-dir DIR --user U --password P [--srvid ID] [--subaccount N]\n"
@@ -43,6 +48,8 @@ const Command kCommands[] = {
     {"skin extract", "FILE.dat -o DIR", skinExtract},
     {"env decode", "FILE [--key KEY]", envDecode},
     {"env encode", "FILE.json -o OUT [--key KEY]", envEncode},
+    {"store decode", "FILE.ini [--key KEY]", storeDecode},
+    {"store encode", "STORE.json [--key KEY]", storeEncode},
     {"update keygen", "-o KEYFILE", updateKeygen},
     {"update sign", "LIST --key KEYFILE -o SIG", updateSign},
 };

@@ -4,9 +4,12 @@
 // the rules in base, so tests and qorpack build it without a window.
 #pragma once
 
+#include "account/tick_count.h"
 #include "app/iu_application.h"
 #include "common/launcher_view.h"
 #include "common/status_line.h"
+#include "common/url_opener.h"
+#include "launch/open_url.h"
 #include "update/upgrade_window_flow.h"
 
 #include <QObject>
@@ -18,22 +21,31 @@ class QTimer;
 
 namespace qor {
 
+class AccountPages;
 class ClientDirectory;
 class ClientStart;
+class GameSettingsFlow;
+class IAccountDialogs;
 class IDialogs;
+class ILaunchPort;
 class IServerBrowserView;
+class ISettingsDialog;
 class ITreeNode;
+class Identification;
 class LauncherState;
+class PhoneRegAccount;
+class SignIn;
+class RememberedAccounts;
 class TServerInfo;
 class TUpdateItem;
 
-class TuClientApp : public QObject, public IuApplication, public IStatusLine {
+class TuClientApp : public QObject, public IuApplication, public IStatusLine, private IUrlOpener {
     Q_OBJECT
 public:
-    // Create: copies the configuration record read at start-up into the process copy, sets up
-    // the timers and the server model.
+    // Create: reads the settings file, copies the configuration record read at start-up into
+    // the process copy, sets up the timers and the server model.
     TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* parent = nullptr);
-    // Destroy.
+    // Destroy: saves the settings.
     ~TuClientApp() override;
 
     // Called by the main window once it is built: starts the start-up tick and puts the last
@@ -84,10 +96,35 @@ public:
     void CombboxOnEnter();
     void CombboxOnExit();
     void imageOnclink();
+    // The SMS button's mouse-down, and FMiniTimer's tick.
     void PhoneLbMouseDown();
+    void PhoneCountdownTick();
+
+    // Sign-in (account/sign_in.h).
+    bool SendLogin(const QString& sID, const QString& sPW);
+    bool SendSecLogin(const QString& SecAccountId);
+    bool SendPhoneCode(int nType, const QString& PhoneNumber);
     // The window-mode switch and the client switch were clicked; `on` is the new state.
     void windowModeSwitchClick(bool on);
     void clientSwitchClick(bool on);
+
+    // The game settings (settings/game_settings_flow.h): the settings file (with the remembered
+    // accounts where the window has a remember-password box), the main window's two
+    // drop-downs, and the server list handler.
+    void LoadSettings();
+    void SaveSettings();
+    void FillResolutionList();
+    void FillDownloadLevelList();
+    void ApplyServerDefaults(const QString& text);
+    // The remembered accounts (settings/remembered_accounts.h).
+    bool SavLoginInfm(const QString& acount, const QString& Pw, int check);
+    void SavePW(const QString& sid, const QString& spw);
+    // The settings dialog the settings button shows; none: the button does nothing.
+    void setSettingsDialog(ISettingsDialog* dialog) { settingsDialog_ = dialog; }
+    // What rebuilds the server browser's tree and lists from the server link, run after a server
+    // list arrived and when a remembered account is chosen; the directory's browser unless
+    // replaced (tests without a window).
+    void setShowServerList(std::function<void()> show) { ShowServerList_ = std::move(show); }
 
     // The largest number of game clients that may run at once.
     int GetMaxClient() const;
@@ -112,6 +149,20 @@ public:
     LauncherState& state() const { return state_; }
     TServerInfo& serverInfo() const { return *FServerInfo; }
     QTimer* timer() const { return FTimer; }
+    QTimer* miniTimer() const { return FMiniTimer; }
+
+    // What the window side and the tests hand in: the account dialogs (none: no dialog shows),
+    // the page opener (the system's browser unless replaced), the launch phase a finished
+    // sign-in reaches (the game launch; none: it is logged), the tick count of the SMS
+    // countdowns.
+    void setAccountDialogs(IAccountDialogs* dialogs);
+    void setUrlOpener(IUrlOpener* urls) { urls_ = urls ? urls : &systemUrls_; }
+    void setLaunchPort(ILaunchPort* launch) { launch_ = launch; }
+    void setTickSource(TickSource tickCount) { tickCount_ = std::move(tickCount); }
+    // The flows and the rules of the account dialogs, for the windows that show them.
+    SignIn& signIn() const { return *signIn_; }
+    PhoneRegAccount& phoneRegistration() const { return *phoneReg_; }
+    Identification& identification() const { return *identification_; }
     QTimer* connectNodeTimer() const { return FconnectNodeTimer; }
     // The server directory; none before the main window brought its server controls.
     ClientDirectory* directory() const { return directory_.get(); }
@@ -123,7 +174,21 @@ signals:
     void terminateRequested();
 
 private:
+    // The start-up tick; the steps run in this order.
     void TimerTimer();
+    // Client location and launcher placement: the game directory and the launcher copies.
+    void locateClientStep();
+    // After the server information: the client executable restored, the home path, the
+    // countdown timer, the end of the checks.
+    void clientReadyStep();
+    // The two phases of the start; the game launch fills in the launch phase.
+    void signInPhase();
+    void launchPhase();
+    // The flows open pages here, through the opener handed in.
+    void openUrl(const QString& url) override { urls_->openUrl(url); }
+    GameSettingsFlow settingsFlow() const;
+    // Needs the main window.
+    RememberedAccounts rememberedAccounts() const;
     // What the update window reads from the process.
     UpgradeInput upgradeInput() const;
 
@@ -131,10 +196,21 @@ private:
     IDialogs& dialogs_;
     bool FAtCheckVer = true;
     ILauncherView* FMainForm = nullptr;
+    ISettingsDialog* settingsDialog_ = nullptr;
+    std::function<void()> ShowServerList_;
     std::unique_ptr<TServerInfo> FServerInfo;
     QTimer* FTimer;
     QTimer* FMiniTimer;
     QTimer* FconnectNodeTimer;
+    TickSource tickCount_ = systemTickCount;
+    SystemUrlOpener systemUrls_;
+    IUrlOpener* urls_ = &systemUrls_;
+    ILaunchPort* launch_ = nullptr;
+    IAccountDialogs* accountDialogs_ = nullptr;
+    std::unique_ptr<SignIn> signIn_;
+    std::unique_ptr<AccountPages> pages_;
+    std::unique_ptr<PhoneRegAccount> phoneReg_;
+    std::unique_ptr<Identification> identification_;
     std::unique_ptr<ClientDirectory> directory_;
     IUpgradeWindows* upgradeWindows_ = nullptr;
     std::unique_ptr<ClientStart> start_;

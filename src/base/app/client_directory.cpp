@@ -38,8 +38,8 @@ struct ClientDirectory::Parts {
 
 ClientDirectory::ClientDirectory(LauncherState& state, TServerInfo& info, IStatusLine& status,
                                  DirectoryWindow window, QTimer& connectNodeTimer,
-                                 std::function<bool()> atCheckVer)
-    : state_(state), info_(info), atCheckVer_(std::move(atCheckVer)),
+                                 DirectoryHooks hooks)
+    : state_(state), info_(info), hooks_(std::move(hooks)),
       parts_(std::make_unique<Parts>(*this, status, window, connectNodeTimer)),
       probe_(&parts_->probe), browser_(&parts_->browser), retrieval_(&parts_->retrieval) {}
 
@@ -61,7 +61,7 @@ QString ClientDirectory::g_sResolution() const {
 }
 
 bool ClientDirectory::FAtCheckVer() const {
-    return atCheckVer_ && atCheckVer_();
+    return hooks_.FAtCheckVer && hooks_.FAtCheckVer();
 }
 
 bool ClientDirectory::filesReady() const {
@@ -80,15 +80,17 @@ void ClientDirectory::loadEdition(TServerInfo& info, const QString& text) {
 }
 
 void ClientDirectory::ApplyServerDefaults(const QString& text) {
+    if (hooks_.ApplyServerDefaults) {
+        hooks_.ApplyServerDefaults(text);
+        return;
+    }
     qor::loadServerList(state_, info_, text, state_.accountClient.get());
-    LoadSettings();
     browser_->ShowServerList();
 }
 
 void ClientDirectory::LoadSettings() {
-    // The settings file is read by the settings flow; until it is wired, the values keep what
-    // they hold, as with no settings file.
-    qCDebug(lcStart) << "no settings file read";
+    if (hooks_.LoadSettings)
+        hooks_.LoadSettings();
 }
 
 } // namespace qor

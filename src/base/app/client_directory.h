@@ -22,13 +22,19 @@ class ServerProbe;
 class ServerRetrieval;
 class TServerInfo;
 
+// What the application object answers for the directory: whether the start-up tick is still at
+// its checks, and the settings steps a server list runs.
+struct DirectoryHooks {
+    std::function<bool()> FAtCheckVer;
+    std::function<void(const QString& text)> ApplyServerDefaults;
+    std::function<void()> LoadSettings;
+};
+
 class ClientDirectory final : public ILauncherValues, public IRetrievalHost {
 public:
-    // `atCheckVer` tells whether the start-up tick is still at its checks; `connectNodeTimer` is
-    // the application object's, whose timeout runs ConnectNodeTimer.
+    // `connectNodeTimer` is the application object's, whose timeout runs ConnectNodeTimer.
     ClientDirectory(LauncherState& state, TServerInfo& info, IStatusLine& status,
-                    DirectoryWindow window, QTimer& connectNodeTimer,
-                    std::function<bool()> atCheckVer);
+                    DirectoryWindow window, QTimer& connectNodeTimer, DirectoryHooks hooks);
     ~ClientDirectory();
     ClientDirectory(const ClientDirectory&) = delete;
     ClientDirectory& operator=(const ClientDirectory&) = delete;
@@ -54,7 +60,7 @@ private:
     struct Parts;
     LauncherState& state_;
     TServerInfo& info_;
-    std::function<bool()> atCheckVer_;
+    DirectoryHooks hooks_;
     std::unique_ptr<Parts> parts_;
     ServerProbe* probe_ = nullptr;
     ServerBrowser* browser_ = nullptr;

@@ -28,8 +28,9 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
     GameStartSeams s;
     s.serverTitle = &state.directory.selected.title;
     s.serverAddress = &state.directory.selected.address;
-    // Connected once their subsystems are in (the sign-in texts, the settings lists, the
-    // self-update steps, SendLogin and SavePW): until then they stay empty.
+    // The sign-in and the settings lists are connected by the application object; the
+    // self-update steps (UpdateDatFile, UpdateMySelf, UpdateSysFiles, UpdateBgFiles) stay empty
+    // until they are in.
     s.readUpdateListUrl = [this] {
         ExecutableStructure record;
         ReadExeInfo(state_, record);
@@ -87,7 +88,9 @@ ClientEnvInputs ClientStart::clientEnvInputs() const {
     in.targetAddress = server.targetAddress;
     in.targetPort = server.targetPort;
     in.protectedHost = server.protectedHost;
-    // The sign-in texts come with the sign-in.
+    in.userName = state_.signIn.userName;
+    in.userId = state_.signIn.userId;
+    in.token = state_.signIn.token;
     const TSrvlist& list = info_.Srvlist();
     in.resUrlWin = list.FresURL_win;
     in.resVerPc = list.FresVerPc;
