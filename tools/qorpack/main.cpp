@@ -37,8 +37,9 @@ const Command kCommands[] = {
     {"skin extract", "FILE.dat -o DIR", skinExtract},
     {"env decode", "FILE [--key KEY]", envDecode},
     {"env encode", "FILE.json -o OUT [--key KEY]", envEncode},
-    {"update keygen", "-o KEYFILE", updateKeygen},
-    {"update sign", "LIST --key KEYFILE -o SIG", updateSign},
+    {"keygen", "-o SECRET.key\n       writes a new secret key; prints the public key (update_key)",
+     keygen},
+    {"sign", "LIST.json --key SECRET.key\n       writes LIST.json.sig", sign},
 };
 
 QString usageOf(const Command& command) {
