@@ -9,6 +9,7 @@
 #include "folders.h"
 #include "named_mutex.h"
 #include "process.h"
+#include "script.h"
 #include "shortcut.h"
 
 namespace qor::platform {
