@@ -38,8 +38,9 @@ TEST(StartScript, RunsTheScriptDetachedAtLowPriority) {
     {
         script = folder / (kIsWindows ? "replace.bat" : "replace.sh");
         std::ofstream out(script, std::ios::binary);
+        // The batch file is read in the ANSI code page: it names the marker by its own folder.
         if (kIsWindows)
-            out << "echo started>\"" << u8string(marker) << "\"\r\n";
+            out << "echo started>\"%~dp0marker.txt\"\r\n";
         else
             out << "nice >'" << u8string(marker) << ".part' && mv '" << u8string(marker)
                 << ".part' '" << u8string(marker) << "'\n";

@@ -6,6 +6,8 @@
 #include "common/dialogs.h"
 #include "common/texts.h"
 #include "model/t_server_info.h"
+#include "update/self_update.h"
+#include "update/update_files.h"
 
 #include <QTimer>
 
@@ -143,6 +145,26 @@ void TuClientApp::TimerTimer() {
     // The start-up tick runs once.
     FTimer->stop();
     qCInfo(lcStart) << "start-up tick";
+}
+
+void TuClientApp::UpdateSysFiles() {
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm}, dtSystem).filesReady)
+        state_.filesReady = true;
+}
+
+void TuClientApp::UpdateBgFiles() {
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm}, dtBackground).filesReady)
+        state_.filesReady = true;
+}
+
+bool TuClientApp::UpdateDatFile() {
+    return SelfUpdate(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm)
+        .UpdateDatFile();
+}
+
+bool TuClientApp::UpdateMySelf() {
+    return SelfUpdate(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm)
+        .UpdateMySelf();
 }
 
 } // namespace qor

@@ -62,6 +62,8 @@ public:
     // registry the start button fills.
     UpdateWindowState upgradeWindow;
     TFileDownManager fileDownManager;
+    // No system or background update files are pending (the start button's update steps).
+    bool filesReady = false;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.

@@ -1,12 +1,15 @@
 // Update tools and the update manager against qordev: what is fetched, where it goes, and that
 // nothing unverified or outside its folder is ever installed.
 #include "codec/md5_digest.h"
+#include "common/status_line.h"
+#include "fake_window.h"
 #include "model/t_server_info.h"
 #include "package_fixture.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
 #include "update/t_http_update_tool.h"
 #include "update/t_update_manager.h"
+#include "update/update_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -213,6 +216,44 @@ TEST(UpdateManager, InstallsOnlyVerifiedFilesInsideTheirFolders) {
     EXPECT_EQ(
         qordev.requests("/f/plain.bin").first().value("headers").toObject().value("User-Agent"),
         THttpUpdateTool::kUserAgent);
+}
+
+} // namespace
+
+namespace {
+
+class Lines : public IStatusLine {
+public:
+    void Print(TMessageType, const QString& message) override { lines.append(message); }
+    QStringList lines;
+};
+
+// The start button's two runs: the bars count the items, the closing message, the flag.
+TEST(UpdateFiles, ProgressOnTheBarsAndTheFilesReadyFlag) {
+    QTemporaryDir dir;
+    QordevRunner qordev(packageConfig("/f/a.bin", {writeBytes(dir.filePath("a.bin"), "a")}));
+    TServerInfo info;
+    for (TutDownType type : {dtSystem, dtSystem, dtBackground}) {
+        TUpdateItem& item = *info.UpdateItems().Add();
+        item.SetUrl(qordev.url("/f/a.bin"));
+        item.SetFileName(QStringLiteral("a%1.bin").arg(info.UpdateItems().Count()));
+        item.SetDownType(type);
+    }
+    for (TutDownType type : {dtSystem, dtBackground}) {
+        FakeLauncherView bars;
+        Lines status;
+        const UpdateFilesResult result =
+            updateFiles({info, dir.filePath("home"), status, &bars}, type);
+        const int count = type == dtSystem ? 2 : 1;
+        EXPECT_EQ(bars.progressMaximum[int(IProgressView::Bar::All)], count);
+        // Each item advances the bar once at its end (the tool raises no begin or end event).
+        EXPECT_EQ(bars.progressPosition[int(IProgressView::Bar::All)], count);
+        EXPECT_EQ(bars.progressPosition[int(IProgressView::Bar::Current)], 1);
+        EXPECT_EQ(status.lines.last(),
+                  type == dtSystem ? "关键更新完成,请进入游戏" : "所有后台文件更新完成...");
+        EXPECT_EQ(result.filesReady, type == dtBackground) << "background items are pending";
+        EXPECT_EQ(result.items.size(), count);
+    }
 }
 
 } // namespace
