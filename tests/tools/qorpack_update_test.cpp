@@ -7,6 +7,7 @@
 #include "process_runner.h"
 #include "qordev_runner.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -101,6 +102,80 @@ TEST(QorpackCheckUpdate, PrintsTheListAsTheLauncherReadsIt) {
     EXPECT_EQ(QJsonDocument::fromJson(again.out).object().value("items"), QJsonArray());
     const ToolRun fresh = qorpack({"check", "update", "--dat", dat});
     EXPECT_EQ(QJsonDocument::fromJson(fresh.out).object().value("items").toArray().size(), 2);
+}
+
+// --home installs the list's files as the launcher would and says what became of each.
+TEST(QorpackCheckUpdate, InstallsIntoAHomeFolder) {
+    QTemporaryDir dir;
+    const QByteArray a = "system file";
+    const QByteArray b = "background file";
+    QJsonObject packages;
+    for (const auto& [path, bytes] :
+         {std::pair{"/f/a.pak", a}, std::pair{"/f/b.pak", b}, std::pair{"/f/c.pak", a}}) {
+        const QString file = dir.filePath(QString(path).mid(3));
+        writeFile(file, bytes);
+        packages.insert(path, QJsonObject{{"versions", QJsonArray{file}}});
+    }
+    QordevRunner files({{"packages", packages}});
+    const auto item = [&files](const char* url, const char* path, const char* name,
+                               const QByteArray& md5, int downType) {
+        return QJsonObject{{"Md5", QString::fromLatin1(md5)},
+                           {"Url", files.url(url)},
+                           {"Path", path},
+                           {"FileName", name},
+                           {"Zip", 0},
+                           {"DownType", downType}};
+    };
+    // Entries are taken once per digest: each has its own.
+    const auto md5Of = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+    };
+    const QByteArray md5A = md5Of(a);
+    const QByteArray md5B = md5Of(b);
+    const QJsonObject list{
+        {"FirstVer", "1"},
+        {"UpdateItem", QJsonArray{item("/f/a.pak", "$ui", "a.pak", md5A.toUpper(), 0),
+                                  item("/f/b.pak", ".\\bg", "b.pak", md5B, 1),
+                                  item("/f/c.pak", "", "wrong.pak", md5Of("promised"), 0),
+                                  item("/f/a.pak", "..\\out", "climb.pak", md5Of("climb"), 0),
+                                  item("/f/a.pak", "", "here.pak", md5Of("here"), 0)}}};
+    QordevRunner qordev({{"update", QJsonObject{{"list", list}}}});
+    const QString home = dir.filePath("home");
+    QDir().mkpath(home);
+    writeFile(home + "/here.pak", "here");
+
+    const ToolRun run = qorpack({"check", "update", "--dat",
+                                 datWith(dir, qordev.url("/update/list.json")), "--home", home});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray installed =
+        QJsonDocument::fromJson(run.out).object().value("installed").toArray();
+    const struct {
+        const char* name;
+        const char* target;
+        const char* outcome;
+    } expected[] = {
+        {"a.pak", "QorResource/ui/a.pak", "installed"},
+        {"wrong.pak", "wrong.pak", "failed"},
+        {"climb.pak", "", "failed"},
+        {"here.pak", "here.pak", "current"},
+        {"b.pak", "bg/b.pak", "installed"},
+    };
+    ASSERT_EQ(installed.size(), std::size(expected)) << run.out.toStdString();
+    for (qsizetype i = 0; i < installed.size(); ++i) {
+        const QJsonObject entry = installed[i].toObject();
+        EXPECT_EQ(entry.keys(), (QStringList{"FileName", "outcome", "reason", "target"}));
+        EXPECT_EQ(entry.value("FileName"), expected[i].name);
+        EXPECT_EQ(entry.value("target"), expected[i].target);
+        EXPECT_EQ(entry.value("outcome"), expected[i].outcome);
+        EXPECT_EQ(entry.value("reason").toString().isEmpty(),
+                  QByteArray(expected[i].outcome) != "failed")
+            << expected[i].name;
+    }
+    EXPECT_EQ(readAll(home + "/QorResource/ui/a.pak"), a);
+    EXPECT_EQ(readAll(home + "/bg/b.pak"), b);
+    EXPECT_FALSE(QFileInfo::exists(home + "/wrong.pak"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("更新失败：wrong.pak"))) << run.err.toStdString();
 }
 
 TEST(QorpackCheckUpdate, FailuresAndSignedLists) {

@@ -26,7 +26,10 @@ const Command kCommands[] = {
      "       CALL: login, sendsms, phonereg, phonelogin, identification",
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
-    {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
+    {"check update",
+     "--dat FILE.dat [--launcher-dir DIR] [--home DIR]\n"
+     "       --home: installs the system and background files into DIR as the launcher would",
+     checkUpdate},
     {"check download",
      "URL -o FILE\n"
      "       continues a partial FILE as the launcher would; prints\n"
