@@ -12,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -159,5 +160,51 @@ TEST(SelfUpdate, ADatAloneEndsTheLauncher) {
     EXPECT_EQ(readBytes(s.log), "old\n") << "the launcher in place started";
 #endif
 }
+
+#ifndef Q_OS_WIN
+// The whole road in processes of their own: a launcher reads a list naming a new launcher and a
+// new .dat, starts the scripts and ends; the scripts wait for it, put both files in place and
+// start the new launcher once.
+TEST(SelfUpdate, EndToEndTheLauncherEndsAndComesBackNew) {
+    QTemporaryDir root;
+    const QString game = root.filePath("game/");
+    QDir().mkpath(game);
+    const QString exe = game + "qorlauncher";
+    ASSERT_TRUE(QFile::copy(UPDATE_CHAIN_PROBE_PATH, exe));
+    writeBytes(game + "qorlauncher.dat", "old configuration");
+    const QString log = root.filePath("started.log");
+    const QByteArray newLauncher = standIn(log, "new");
+    const QByteArray newDat = "new configuration";
+    QJsonObject packages;
+    packages.insert(
+        "/l/qorlauncher",
+        QJsonObject{{"versions", QJsonArray{writeBytes(root.filePath("l"), newLauncher)}}});
+    packages.insert("/d/qorlauncher.dat",
+                    QJsonObject{{"versions", QJsonArray{writeBytes(root.filePath("d"), newDat)}}});
+    QordevRunner files({{"packages", packages}});
+    const QJsonObject list{{"LoginURL", files.url("/l/qorlauncher")},
+                           {"LoginVerFile", "qorlauncher"},
+                           {"LoginVerMD5", md5Hex(newLauncher)},
+                           {"LoginVerZip", 2},
+                           {"DatURL", files.url("/d/qorlauncher.dat")},
+                           {"DatVerFile", "qorlauncher.dat"},
+                           {"DatVerMD5", md5Hex(newDat)},
+                           {"DatVerZip", 2}};
+    QordevRunner qordev({{"update", QJsonObject{{"list", list}}}});
+
+    QProcess launcher;
+    launcher.start(exe, {qordev.url("/update/list.json")});
+    ASSERT_TRUE(launcher.waitForFinished(30000));
+    EXPECT_EQ(launcher.exitCode(), 3) << "a script was started: the launcher ends";
+    const QString printed = QString::fromUtf8(launcher.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("登陆器更新完成，请重新打开登陆器")) << printed.toStdString();
+
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(log); }, 20000));
+    QThread::msleep(300);
+    EXPECT_EQ(readBytes(log), "new\n") << "the new launcher started once";
+    EXPECT_EQ(MD5File(exe).valueOr(""), md5Hex(newLauncher));
+    EXPECT_EQ(MD5File(game + "qorlauncher.dat").valueOr(""), md5Hex(newDat));
+}
+#endif
 
 } // namespace
