@@ -110,10 +110,12 @@ bool SelfUpdate::replace(Kind kind, bool current) {
     if (!tool->DoDownload())
         return give_up(QStringLiteral("the download of %1 failed").arg(item.Url()));
     // Nothing that replaces the launcher runs unverified, not even without a listed digest.
+    // Compared exactly like the check above: a digest that can never match the installed file
+    // would otherwise replace the launcher again at every start.
     const Status verified =
         item.Code().isEmpty()
             ? Status(fail(QStringLiteral("the list gives no MD5 for %1").arg(item.FileName())))
-            : tool->verifyContent();
+            : tool->verifyContent(Qt::CaseSensitive);
     if (!verified) {
         status_.Print(mtNormal, texts::kToolFailed.toString() + item.FileName());
         return give_up(verified.error());

@@ -32,9 +32,10 @@ bool inside(const QString& path, const QString& base) {
     return cleanPath == cleanBase || cleanPath.startsWith(cleanBase + u'/');
 }
 
-bool sameDigest(const QString& file, const QString& code) {
+bool sameDigest(const QString& file, const QString& code,
+                Qt::CaseSensitivity letterCase = Qt::CaseInsensitive) {
     const Result<QString> digest = MD5File(file);
-    return digest && digest->compare(code, Qt::CaseInsensitive) == 0;
+    return digest && digest->compare(code, letterCase) == 0;
 }
 
 } // namespace
@@ -148,7 +149,7 @@ ToolOutcome TUpdateTool::Download() {
     return {ToolOutcome::Installed, {}};
 }
 
-Status TUpdateTool::verifyContent() {
+Status TUpdateTool::verifyContent(Qt::CaseSensitivity letterCase) {
     const QString& code = FUpdateItem.Code();
     if (code.isEmpty())
         return {};
@@ -161,7 +162,7 @@ Status TUpdateTool::verifyContent() {
         if (!QFileInfo(file).isFile())
             return fail(QStringLiteral("the package holds no %1").arg(FUpdateItem.FileName()));
     }
-    if (!sameDigest(file, code))
+    if (!sameDigest(file, code, letterCase))
         return fail(QStringLiteral("the content of %1 does not have the MD5 %2")
                         .arg(FUpdateItem.FileName(), code));
     return {};

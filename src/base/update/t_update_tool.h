@@ -52,9 +52,10 @@ public:
     // Makes the fetched content available as files for a later move: the extracted entries of a
     // package, or the temporary file itself. Fails on a damaged package.
     Result<QStringList> ExtractFiles();
-    // Whether the fetched content carries the item's MD5 (an item without one: any content).
-    // For a package it extracts first. Fails with the reason when it does not.
-    Status verifyContent();
+    // Whether the fetched content carries the item's MD5 (an item without one: any content),
+    // the listed hex digits compared in any letter case or exactly. For a package it extracts
+    // first. Fails with the reason when it does not.
+    Status verifyContent(Qt::CaseSensitivity letterCase = Qt::CaseInsensitive);
 
     // The total the tool fetches.
     virtual qint64 Size() const = 0;

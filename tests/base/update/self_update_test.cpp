@@ -122,6 +122,10 @@ TEST(SelfUpdate, NothingUnverifiedOrCurrentIsReplaced) {
         {"another digest",
          [](TServerInfo& i, const GameFolder&) { i.FLoginVerMD5 = md5Hex("something else"); },
          {"检查登陆器版本...", "开始下载登陆器...", "更新失败：qorlauncher", "登陆器更新完成..."}},
+        // It would never match the installed launcher: replaced again at every start.
+        {"the digest in lower case",
+         [](TServerInfo& i, const GameFolder&) { i.FLoginVerMD5 = i.FLoginVerMD5.toLower(); },
+         {"检查登陆器版本...", "开始下载登陆器...", "更新失败：qorlauncher", "登陆器更新完成..."}},
         {"no digest",
          [](TServerInfo& i, const GameFolder&) { i.FLoginVerMD5.clear(); },
          {"检查登陆器版本...", "开始下载登陆器...", "更新失败：qorlauncher", "登陆器更新完成..."}},
