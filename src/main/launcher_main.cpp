@@ -10,11 +10,13 @@
 #include "datfile/dat_layout.h"
 #include "dialogs/widget_dialogs.h"
 #include "forms/main_form.h"
+#include "forms/settings_form.h"
 #include "forms/splash_form.h"
 #include "forms/upgrade_download_form.h"
 #include "forms/window_preview.h"
 #include "launcher_options.h"
 #include "platform.h"
+#include "settings/settings_file.h"
 #include "startup_system.h"
 #include "stream_dialogs.h"
 
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitStatus = startup.begin())
         return *exitStatus;
 
+    state.settings.fileName = GetSettingsFileName(TuClientApp::GetTitle(state));
     UpgradeWindows upgradeWindows;
     TuClientApp clientApp(state, dialogs);
     clientApp.setUpgradeWindows(&upgradeWindows);
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
     splash.setMainForm(mainForm);
     splash.setClientPoll([&clientApp] { return clientApp.PollRunningClients(); });
     mainForm->FormCreate(&clientApp);
+    // Made once and reused; the main window owns it.
+    clientApp.setSettingsDialog(new TFrmSetting(state.settings, dialogs, mainForm));
 
     QObject::connect(&clientApp, &TuClientApp::terminateRequested, &application,
                      &QCoreApplication::quit);

@@ -1,5 +1,7 @@
-// The primary display's colour depth.
+// The primary display's colour depth and modes.
 #pragma once
+
+#include <vector>
 
 namespace qor::platform {
 
@@ -16,5 +18,15 @@ struct ColorDepthFix {
 // Switches the primary display to 32 bits per pixel for this session when it runs at another
 // depth (Windows; elsewhere nothing changes). Settings that cannot be read leave it Unchanged.
 ColorDepthFix fixColorDepth();
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+};
+
+// The modes the primary display offers, as the system lists them (mode 0, 1, ... until it reports
+// no more), duplicates included. Windows: the display settings enumeration; elsewhere none: the
+// window side asks the screen for its own mode.
+std::vector<DisplayMode> displayModes();
 
 } // namespace qor::platform

@@ -11,4 +11,9 @@ ColorDepthFix fixColorDepth() {
     return {};
 }
 
+// There is no system-wide list of modes to ask here; the window side knows the screen.
+std::vector<DisplayMode> displayModes() {
+    return {};
+}
+
 } // namespace qor::platform

@@ -43,4 +43,17 @@ ColorDepthFix fixColorDepth() {
     return {ColorDepthFix::Outcome::Switched, 0};
 }
 
+std::vector<DisplayMode> displayModes() {
+    std::vector<DisplayMode> modes;
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    // A driver that never says "no more" still ends the list.
+    for (DWORD i = 0; i < 100000 && EnumDisplaySettingsW(nullptr, i, &mode); ++i) {
+        modes.push_back({static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight)});
+        mode = DEVMODEW{};
+        mode.dmSize = sizeof mode;
+    }
+    return modes;
+}
+
 } // namespace qor::platform

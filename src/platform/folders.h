@@ -11,4 +11,12 @@ namespace qor::platform {
 // there is none.
 std::string userRuntimeDir();
 
+// The folder of the launcher's settings files, created when missing; no trailing separator (but a
+// drive's root keeps its own). Windows: the user's temporary folder in its long form, where the
+// settings files of earlier launchers are; elsewhere "qorlauncher" under XDG_CONFIG_HOME (an
+// absolute one), else under ~/.config, mode 0700 and owned by the user: a folder of ours that
+// others could enter is narrowed to 0700, one owned by somebody else is refused. Empty when there
+// is none.
+std::string settingsFolder();
+
 } // namespace qor::platform

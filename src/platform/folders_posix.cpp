@@ -1,27 +1,14 @@
 #include "folders.h"
+#include "posix_files.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qor::platform {
-
-namespace {
-
-bool makePrivateDir(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
-}
-
-} // namespace
 
 std::string userRuntimeDir() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         const std::string dir = std::string(runtime) + "/qorlauncher";
-        if (makePrivateDir(dir))
+        if (posix::makePrivateFolder(dir))
             return dir;
     }
     // Without a runtime folder: a private folder under the user's cache, never a shared one.
@@ -29,9 +16,17 @@ std::string userRuntimeDir() {
     if (!home || !*home)
         return {};
     const std::string cache = std::string(home) + "/.cache";
-    makePrivateDir(cache);
+    posix::makeFolder(cache);
     const std::string dir = cache + "/qorlauncher";
-    return makePrivateDir(dir) ? dir : std::string();
+    return posix::makePrivateFolder(dir) ? dir : std::string();
+}
+
+std::string settingsFolder() {
+    const std::string base = posix::userBaseFolder("XDG_CONFIG_HOME", ".config");
+    if (base.empty())
+        return {};
+    const std::string dir = base + "/qorlauncher";
+    return posix::makePrivateFolder(dir) ? dir : std::string();
 }
 
 } // namespace qor::platform

@@ -10,6 +10,7 @@
 #include "named_mutex.h"
 #include "process.h"
 #include "script.h"
+#include "secret.h"
 #include "shortcut.h"
 
 namespace qor::platform {

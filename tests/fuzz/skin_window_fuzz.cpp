@@ -231,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qor::LauncherState state;
     state.windowTitle = QStringLiteral("fuzz");
     state.config.skinBlock = block;
-    state.cocosClientMode = size % 2;
+    state.directory.cocosClientMode = size % 2;
     SilentDialogs dialogs;
     qor::TuClientApp app(state, dialogs);
     qor::TSplashForm_Login_Qorvan splash(state.windowTitle);

@@ -218,8 +218,8 @@ TEST(SkinBinding, SwitchesStartFromTheFullScreenTextAndTheClientMode) {
     EXPECT_EQ(w.state.settings.fullScreenText, "Yes");
     w.form->setClientSwitchVisible(true);
     QTest::mouseClick(w.control<TuPcSwitch>("Client"), Qt::LeftButton);
-    EXPECT_TRUE(w.state.cocosClientMode);
-    EXPECT_EQ(w.state.SrvCoCosPc, 3);
+    EXPECT_TRUE(w.state.directory.cocosClientMode);
+    EXPECT_EQ(w.state.directory.link.SrvCoCosPc, 3);
 }
 
 TEST(StatusLine, PrintColoursEveryStatusLabel) {

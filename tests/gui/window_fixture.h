@@ -84,7 +84,7 @@ public:
         state.windowTitle = QStringLiteral("青云");
         state.config.skinBlock = skinBlock;
         state.settings.fullScreenText = options.fullScreenText;
-        state.cocosClientMode = options.cocosClientMode;
+        state.directory.cocosClientMode = options.cocosClientMode;
         if (options.withApplication)
             app = std::make_unique<TuClientApp>(state, dialogs);
         splash = std::make_unique<TSplashForm_Login_Qorvan>(state.windowTitle);

@@ -60,7 +60,9 @@ TEST(LauncherProcess, StartUpOpensTheDatOnce) {
     auto launcher = sandbox.start(install(sandbox, "a", datWithTitle(QStringLiteral("一次"))), {});
     QString log;
     ASSERT_TRUE(waitForStderr(*launcher, "windows shown", log)) << log.toStdString();
-    EXPECT_EQ(log.count("reading the configuration:"), 1) << log.toStdString();
+    // The start-up tick reads the record afresh afterwards, by design.
+    const QString startUp = log.left(log.indexOf("windows shown"));
+    EXPECT_EQ(startUp.count("reading the configuration:"), 1) << log.toStdString();
     stop(*launcher);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace qor::platform;
 using namespace qor::platform::test;
 
@@ -27,4 +29,18 @@ TEST(Display, ColourDepthIsReadAndTrueColourIsLeftAlone) {
     } else if (fix.outcome == ColorDepthFix::Outcome::Failed) {
         EXPECT_NE(fix.code, 0);
     }
+}
+
+TEST(Display, ModesAreListedOnWindowsOnly) {
+    const std::vector<DisplayMode> modes = displayModes();
+    if (!kIsWindows) {
+        EXPECT_TRUE(modes.empty()); // the window side asks the screen
+        return;
+    }
+    // Whatever the system (or Wine without a display) offers, every mode has a size.
+    for (const DisplayMode& mode : modes) {
+        EXPECT_GT(mode.width, 0);
+        EXPECT_GT(mode.height, 0);
+    }
+    std::printf("%zu display modes\n", modes.size());
 }

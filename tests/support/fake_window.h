@@ -163,6 +163,7 @@ public:
         levelSelected = selected >= 0 && selected < items.size() ? selected : -1;
     }
     bool hasClientSwitch() const override { return clientSwitch; }
+    bool clientSwitchOn() const override { return clientSwitch && clientSwitchState; }
     void setClientSwitchVisible(bool visible) override {
         if (clientSwitch)
             clientSwitchVisible = visible;

@@ -2,6 +2,7 @@
 // address page and the request log.
 #include "account/build_sign.h"
 #include "account/compact_json.h"
+#include "codec/ansi_text.h"
 #include "independent_hmac.h"
 #include "process_runner.h"
 #include "qordev_runner.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,13 @@ TEST(Qordev, RefusesBadOptionsAndConfigurations) {
         {"c.json", R"({"account": {"scenarios": {"sendsms": "rainy"}}})", "rainy"},
         {"d.json", R"({"appid": "345"})", "appid must be a 32-bit integer"},
         {"e.json", R"({"ip": {"scenario": "maybe"}})", "maybe"},
+        {"f.json", R"({"directory": []})", "directory must be an object"},
+        {"g.json", R"({"directory": {"servers": [{"srvid": "1", "port": 70000}]}})",
+         "directory.servers[0].port must be a port number"},
+        {"h.json", R"({"directory": {"servers": [{"port": 0, "game": "sleepy"}]}})",
+         "unknown mode \"sleepy\""},
+        {"i.json", R"({"directory": {"groups": [{"name": 1}]}})", "directory.groups[0]"},
+        {"j.json", R"({"directory": {"game_protocol": {"alphabet64": "abc"}}})", "alphabet64"},
     };
     for (const auto& c : configs) {
         const ToolRun run = runQordev({"--config", write(c.name, c.text), "--seconds", "1"});
@@ -300,4 +309,45 @@ TEST(Qordev, LogsEveryRequestWithoutItsSecrets) {
     const QByteArray log = dev.logText();
     for (const char* secret : {"pw-hidden-1", "tk-secret", "918273", "pw-in-query", "pw-in-form"})
         EXPECT_FALSE(log.contains(secret)) << secret;
+}
+
+TEST(Qordev, ServesTheDemoDirectoryWithItsGameServers) {
+    QordevRunner dev;
+    httplib::Client client("127.0.0.1", dev.port());
+    // The edition in the ANSI code page, naming the list on the same address.
+    const httplib::Result edition = client.Get("/edition");
+    ASSERT_TRUE(edition);
+    const QJsonObject mod =
+        QJsonDocument::fromJson(fromAnsi(QByteArray::fromStdString(edition->body)).toUtf8())
+            .object()["modData"][0]
+            .toObject();
+    EXPECT_EQ(mod["name"], "青云志");
+    EXPECT_EQ(mod["srvlist"], dev.url("/srvlist"));
+    EXPECT_EQ(client.Get("/edition/broken")->status, 500);
+    EXPECT_EQ(client.Get("/edition/portal")->body.rfind("<html>", 0), 0u);
+
+    const httplib::Result list = client.Get("/srvlist");
+    ASSERT_TRUE(list);
+    const QJsonObject document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(list->body)).object();
+    QStringList groups;
+    for (const QJsonValue& g : document["serverGroup"].toArray())
+        groups << g["name"].toString();
+    EXPECT_EQ(groups, (QStringList{"双线推荐", "电信专区", "-怀旧区"}));
+    QStringList states;
+    int proxied = 0;
+    for (const QJsonValue& s : document["serverData"].toArray()) {
+        states << QString::number(s["state"].toInt());
+        proxied += s.toObject().contains("proxyport");
+        // Every game server listens, and greets a client with the challenge.
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", quint16(s["port"].toString().toInt()));
+        ASSERT_TRUE(socket.waitForConnected(5000)) << s["srvid"].toString().toStdString();
+        ASSERT_TRUE(socket.waitForReadyRead(5000));
+        const QByteArray challenge = socket.readAll();
+        EXPECT_TRUE(challenge.startsWith('#') && challenge.endsWith('!'));
+    }
+    EXPECT_EQ(states, (QStringList{"2", "1", "3", "4", "5", "2"}));
+    EXPECT_EQ(proxied, 1);
+    EXPECT_EQ(document["whitelist"].toArray().size(), 1);
 }

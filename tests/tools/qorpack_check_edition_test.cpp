@@ -107,6 +107,7 @@ TEST(QorpackCheckEdition, PrintsTheServersOfTheFirstEditionThatLoads) {
 
 TEST(QorpackCheckEdition, FailuresTable) {
     DocumentServer server({{"/empty", "{}"},
+                           {"/html", "<html><body>portal</body></html>"},
                            {"/nolist", R"({"modData": [{"gameid": "7", "subMod": []}]})"},
                            {"/list", R"({"serverGroup": []})"}});
     DocumentServer editions({{"/mod", edition(server.url("/list"))}});
@@ -117,17 +118,17 @@ TEST(QorpackCheckEdition, FailuresTable) {
         QStringList reasons;
     };
     const Case cases[] = {
-        {"no address", {}, 1, {"no edition information", "ServerListURL3 is empty"}},
         {"no address answers with an edition",
          {"http://127.0.0.1:1/", "file:///etc/hostname", server.url("/empty")},
          1,
-         {"127.0.0.1:1", "not an http or https address", "\"modData\""}},
+         {"no edition information", "127.0.0.1:1", "not an http or https address", "\"modData\""}},
         {"an edition without a server list address",
          {server.url("/nolist")},
          1,
          {"names no server list"}},
-        {"an answer that is not JSON counts as an empty edition, with no fall-back",
-         {server.url("/missing"), editions.url("/mod")},
+        // A 404 page and an HTML page are no edition information: the next address is asked.
+        {"a 404 page and an HTML page move on to the next address",
+         {server.url("/missing"), server.url("/html"), server.url("/nolist")},
          1,
          {"names no server list"}},
         {"a server list without serverData", {editions.url("/mod")}, 1, {"\"serverData\""}},
@@ -145,4 +146,17 @@ TEST(QorpackCheckEdition, FailuresTable) {
     writeFile(dir.filePath("damaged.dat"), "not a dat file");
     EXPECT_EQ(checkEdition(dir.filePath("damaged.dat")).exitCode, 2);
     EXPECT_EQ(checkEdition(dir.filePath("absent.dat")).exitCode, 1);
+}
+
+TEST(QorpackCheckEdition, ADatWithoutAddressesShowsTheLocalTestServers) {
+    QTemporaryDir dir;
+    const ToolRun run = checkEdition(writeDat(dir, {}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList names;
+    for (const QJsonValue& server : QJsonDocument::fromJson(run.out)["servers"].toArray())
+        names << server["group"].toString() + "/" + server["name"].toString();
+    EXPECT_EQ(names, (QStringList{"本地测试/本地测试(127.0.0.1:7000)",
+                                  "本地测试/本地测试(192.168.0.1:7000)",
+                                  "本地测试/本地测试(192.168.1.1:7000)"}));
+    EXPECT_TRUE(run.err.contains("local test servers"));
 }

@@ -2,6 +2,9 @@
 // on as the first line of stdout.
 #include "account_service.h"
 #include "dev_config.h"
+#include "directory_config.h"
+#include "directory_service.h"
+#include "game_servers.h"
 #include "ip_service.h"
 #include "package_service.h"
 #include "request_log.h"
@@ -10,6 +13,7 @@
 
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <chrono>
@@ -92,6 +96,8 @@ int main(int argc, char** argv) {
     Options options;
     if (const std::optional<QString> reason = parse(args, options))
         return usageError(*reason);
+    // For the game servers, whose sockets run on a Qt thread of their own.
+    QCoreApplication application(argc, argv);
 
     const qor::Result<DevConfig> config =
         options.config.isEmpty() ? DevConfig::fromJson({}) : DevConfig::load(options.config);
@@ -99,9 +105,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qordev: %s\n", qPrintable(config.error()));
         return 2;
     }
+    const qor::Result<DirectoryConfig> directory =
+        DirectoryConfig::fromJson(config->raw.value(QStringLiteral("directory")));
+    if (!directory) {
+        std::fprintf(stderr, "qordev: %s\n", qPrintable(directory.error()));
+        return 2;
+    }
     RequestLog log(options.log);
     if (const qor::Status opened = log.open(); !opened) {
         std::fprintf(stderr, "qordev: %s\n", qPrintable(opened.error()));
+        return 1;
+    }
+
+    GameServers gameServers(log);
+    const qor::Result<QJsonArray> servers = gameServers.start(*directory);
+    if (!servers) {
+        std::fprintf(stderr, "qordev: %s\n", qPrintable(servers.error()));
         return 1;
     }
 
@@ -111,6 +130,7 @@ int main(int argc, char** argv) {
     Router router(server, log);
     addAccountService(router, *config);
     addIpService(router, *config);
+    addDirectoryService(router, *directory, *servers, config->gameId);
     for (const qor::Status added : {addUpdateService(router, *config),
                                      addPackageService(router, *config)}) {
         if (!added) {

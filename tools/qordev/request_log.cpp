@@ -118,4 +118,15 @@ void RequestLog::record(const httplib::Request& request) {
     file_.flush();
 }
 
+void RequestLog::recordEvent(QJsonObject event) {
+    if (path_.isEmpty())
+        return;
+    event.insert(QStringLiteral("time"),
+                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact) + '\n';
+    const std::lock_guard lock(mutex_);
+    file_.write(line);
+    file_.flush();
+}
+
 } // namespace qor::dev

@@ -25,6 +25,9 @@ public:
 
     // One line, written and flushed before the request is answered.
     void record(const httplib::Request& request);
+    // One line for something that is no HTTP request (a game server's connection), with the
+    // time added.
+    void recordEvent(QJsonObject event);
 
     // The entry for one request (public for tests of the redaction).
     static QJsonObject entry(const httplib::Request& request);

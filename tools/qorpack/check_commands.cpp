@@ -2,7 +2,7 @@
 // configured from a .dat file as the launcher configures it, so that a publisher can see what
 // their service answers.
 #include "command.h"
-#include "edition_fetch.h"
+#include "headless_directory.h"
 
 #include "account/device_info.h"
 #include "account/qor_game_sdk.h"
@@ -40,17 +40,19 @@ const QHash<QString, CallOptions>& callOptions() {
 // The game id of the launcher's client: the edition information's, which the launcher fetches
 // before it makes the client. A .dat on the local test servers has no edition information (and
 // its launcher no client): the record's GameId stands in.
-Result<qint32> launcherGameId(HttpAccess& http, const DatFileInfo& dat) {
-    if (usesLocalServers(dat.record)) {
+Result<qint32> launcherGameId(const DatFileInfo& dat) {
+    HeadlessDirectory directory(dat);
+    if (directory.usesLocalServers()) {
         std::fputs("qorpack: the .dat uses the local test servers, whose launcher makes no "
                    "account client; the record's GameId stands in\n",
                    stderr);
         return json::toInt(dat.record.GameId());
     }
-    TServerInfo info;
-    if (const Result<QString> edition = fetchEdition(http, dat.record, info); !edition)
+    // The edition information is what matters here, with or without a server list.
+    const Status edition = directory.retrieveEdition();
+    if (!directory.accountClient())
         return fail(edition.error());
-    return json::toInt(info.Modinfo().GetGameID());
+    return directory.accountClient()->gameId();
 }
 
 LauncherExtension extensionOf(const DatFileInfo& dat) {
@@ -92,10 +94,10 @@ int checkAccount(const CommandLine& line) {
     const std::optional<DatFileInfo> dat = readDat(options.value("dat"), &status);
     if (!dat)
         return status;
-    HttpAccess http;
-    const Result<qint32> gameId = launcherGameId(http, *dat);
+    const Result<qint32> gameId = launcherGameId(*dat);
     if (!gameId)
         return exitWith(kFailed, gameId.error());
+    HttpAccess http;
     TQorGameSdk sdk(http, dat->record.appid(), dat->record.AppKey(), *gameId,
                     dat->record.Promoter(), extensionOf(*dat));
 

@@ -1,16 +1,10 @@
 // qorpack check edition: fetches the edition information and the server list of a .dat file
-// and prints what the launcher's model makes of them.
+// as the launcher does and prints what the launcher's model makes of them.
 #include "command.h"
-#include "edition_fetch.h"
+#include "headless_directory.h"
 
-#include "account/qor_game_sdk.h"
-#include "datfile/extension_block.h"
-#include "model/json_access.h"
-#include "model/load_error.h"
 #include "model/t_server_info.h"
 #include "model/whitelist.h"
-#include "net/http_access.h"
-#include "net/web_address.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,8 +14,6 @@
 namespace qor::pack {
 
 namespace {
-
-constexpr int kTimeoutMs = 30000;
 
 QJsonObject report(const TServerInfo& info, const Whitelist& whitelist) {
     QJsonArray servers;
@@ -65,45 +57,15 @@ int check(const QString& datPath) {
     const std::optional<DatFileInfo> dat = readDat(datPath, &status);
     if (!dat)
         return status;
-    const LauncherExtension extension = dat->extension
-                                            ? LauncherExtension::fromJson(*dat->extension)
-                                            : LauncherExtension::defaults();
-    HttpAccess http;
-    TServerInfo info(extension.resourceIp);
-    if (const Result<QString> edition = fetchEdition(http, dat->record, info); !edition)
-        return exitWith(kFailed, edition.error());
-
-    const QString listAddress = info.Modinfo().GetServerLstUrl();
-    if (listAddress.isEmpty())
-        return exitWith(kFailed, QStringLiteral("the edition information names no server list"));
-    HttpRequest listRequest;
-    listRequest.url = webUrl(listAddress);
-    if (listRequest.url.isEmpty())
-        return exitWith(
-            kFailed,
-            QStringLiteral("server list %1: not an http or https address").arg(listAddress));
-    listRequest.timeouts = {kTimeoutMs, kTimeoutMs};
-    listRequest.wait = HttpWait::AllEvents;
-    const Result<HttpResponse> list = http.send(listRequest);
-    if (!list)
-        return exitWith(kFailed,
-                        QStringLiteral("server list %1: %2").arg(listAddress, list.error()));
-    try {
-        info.parseServerList(list->text());
-    } catch (const ModelLoadError& e) {
-        return exitWith(kFailed, QStringLiteral("server list %1: %2").arg(listAddress, e.reason()));
-    }
-    Whitelist whitelist;
-    whitelist.add(info.Srvlist().extras.whitelist);
-    if (info.Srvlist().needsWhitelistCheck()) {
-        // The launcher's own account client tells the player's address.
-        TQorGameSdk sdk(http, dat->record.appid(), dat->record.AppKey(),
-                        json::toInt(info.Modinfo().GetGameID()), dat->record.Promoter(), extension);
-        info.Srvlist().applyWhitelist(whitelist.contains(sdk.GetIp()));
-    }
-    info.appendServerRows();
-
-    const QByteArray text = QJsonDocument(report(info, whitelist)).toJson(QJsonDocument::Indented);
+    HeadlessDirectory directory(*dat);
+    if (const Status retrieved = directory.retrieve(); !retrieved)
+        return exitWith(kFailed, retrieved.error());
+    if (directory.usesLocalServers())
+        std::fputs("qorpack: the .dat names no edition address: the launcher shows its local test "
+                   "servers\n",
+                   stderr);
+    const QByteArray text = QJsonDocument(report(directory.info(), directory.whitelist()))
+                                .toJson(QJsonDocument::Indented);
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     return kOk;
 }

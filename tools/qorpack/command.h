@@ -25,6 +25,7 @@ int datShow(const CommandLine& line);
 int checkEdition(const CommandLine& line);
 int checkAccount(const CommandLine& line);
 int checkIp(const CommandLine& line);
+int checkServer(const CommandLine& line);
 int checkDownload(const CommandLine& line);
 int formCompile(const CommandLine& line);
 int formPrint(const CommandLine& line);
@@ -35,6 +36,8 @@ int envDecode(const CommandLine& line);
 int envEncode(const CommandLine& line);
 int keygen(const CommandLine& line);
 int sign(const CommandLine& line);
+int storeDecode(const CommandLine& line);
+int storeEncode(const CommandLine& line);
 
 // Prints a one-line reason on stderr and returns `status`.
 int exitWith(int status, const QString& reason);

@@ -30,6 +30,7 @@ const Command kCommands[] = {
      "--dat FILE.dat [--launcher-dir DIR] [--home DIR]\n"
      "       --home: installs the system and background files into DIR as the launcher would",
      checkUpdate},
+    {"check server", "--dat FILE.dat --srvid ID", checkServer},
     {"check download",
      "URL -o FILE\n"
      "       continues a partial FILE as the launcher would; prints\n"
@@ -43,6 +44,8 @@ const Command kCommands[] = {
     {"keygen", "-o SECRET.key\n       writes a new secret key; prints the public key (update_key)",
      keygen},
     {"sign", "LIST.json --key SECRET.key\n       writes LIST.json.sig", sign},
+    {"store decode", "FILE.ini [--key KEY]", storeDecode},
+    {"store encode", "STORE.json [--key KEY]", storeEncode},
 };
 
 QString usageOf(const Command& command) {

@@ -1,11 +1,20 @@
 #include "app/client_app.h"
 
+#include "app/client_directory.h"
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
+#include "app/model_loading.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
+#include "directory/server_browser.h"
+#include "directory/server_probe.h"
+#include "directory/server_retrieval.h"
 #include "model/t_server_info.h"
+#include "settings/account_store.h"
+#include "settings/game_settings_flow.h"
+#include "settings/remembered_accounts.h"
+#include "settings/settings_dialog.h"
 #include "update/self_update.h"
 #include "update/update_files.h"
 
@@ -17,16 +26,104 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     : QObject(parent), state_(state), dialogs_(dialogs),
       FServerInfo(std::make_unique<TServerInfo>(state.config.extension.resourceIp)),
       FTimer(new QTimer(this)), FMiniTimer(new QTimer(this)), FconnectNodeTimer(new QTimer(this)) {
+    // No control exists yet: only the values are read.
+    settingsFlow().LoadSettings();
     LoadExeInfo(state_, state_.exeInfo);
     state_.selectedServerId = 0;
     state_.mainServerId = 0;
     FTimer->setInterval(10);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::TimerTimer);
     FMiniTimer->setInterval(1000);
-    FconnectNodeTimer->setInterval(100);
+    FconnectNodeTimer->setInterval(ServerBrowser::kConnectNodeDelayMs);
+    FconnectNodeTimer->setSingleShot(true);
+    connect(FconnectNodeTimer, &QTimer::timeout, this, &TuClientApp::ConnectNodeTimer);
+    ShowServerList_ = [this] {
+        if (directory_)
+            directory_->browser().ShowServerList();
+    };
 }
 
-TuClientApp::~TuClientApp() = default;
+TuClientApp::~TuClientApp() {
+    SaveSettings();
+    // The flows hold the window's ports: they go first.
+    directory_.reset();
+}
+
+GameSettingsFlow TuClientApp::settingsFlow() const {
+    return GameSettingsFlow(state_.settings, state_.selectedServerId);
+}
+
+RememberedAccounts TuClientApp::rememberedAccounts() const {
+    return RememberedAccounts({state_.settings,
+                               {state_.directory.link.ResolutionRatio, state_.directory.link.gSrvid,
+                                state_.directory.link.comBoxInfo, state_.directory.link.SrvCoCosPc},
+                               state_.selectedServerId,
+                               store::keyBytes(state_.config.extension.storeKey)},
+                              {*FMainForm, dialogs_, state_.windowTitle, ShowServerList_,
+                               [this] { FconnectNodeTimer->start(); }});
+}
+
+void TuClientApp::LoadSettings() {
+    if (FMainForm && FMainForm->hasRememberBox()) {
+        RememberedAccounts accounts = rememberedAccounts();
+        settingsFlow().LoadSettings(&accounts);
+    } else {
+        settingsFlow().LoadSettings();
+    }
+}
+
+void TuClientApp::SaveSettings() {
+    if (const Status saved = settingsFlow().SaveSettings(); !saved)
+        qCWarning(lcWindow).noquote() << saved.error();
+}
+
+void TuClientApp::FillResolutionList() {
+    if (FMainForm)
+        settingsFlow().FillResolutionList(*FMainForm);
+}
+
+void TuClientApp::FillDownloadLevelList() {
+    if (FMainForm)
+        settingsFlow().FillDownloadLevelList(*FMainForm);
+}
+
+void TuClientApp::ApplyServerDefaults(const QString& text) {
+    qor::ApplyServerDefaults(text, *FServerInfo, state_.settings,
+                             {[this](const QString& list) {
+                                  loadServerList(state_, *FServerInfo, list,
+                                                 state_.accountClient.get());
+                              },
+                              [this] { LoadSettings(); }, ShowServerList_});
+}
+
+bool TuClientApp::SavLoginInfm(const QString& acount, const QString& Pw, int check) {
+    return FMainForm && rememberedAccounts().SavLoginInfm(acount, Pw, check);
+}
+
+void TuClientApp::SavePW(const QString& sid, const QString& spw) {
+    if (FMainForm)
+        rememberedAccounts().SavePW(sid, spw);
+}
+
+void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) {
+    if (!view) {
+        directory_.reset();
+        FMainForm = nullptr;
+        return;
+    }
+    FMainForm = view;
+    if (servers && !directory_)
+        directory_ = std::make_unique<ClientDirectory>(
+            state_, *FServerInfo, *this,
+            DirectoryWindow{*servers, *view, *view, *view, *view, *view}, *FconnectNodeTimer,
+            DirectoryHooks{[this] { return FAtCheckVer; },
+                           [this](const QString& text) { ApplyServerDefaults(text); },
+                           [this] { LoadSettings(); }});
+}
+
+bool TuClientApp::CheckServerInfo() {
+    return directory_ && directory_->retrieval().CheckServerInfo();
+}
 
 void TuClientApp::Open() {
     FTimer->start();
@@ -72,7 +169,10 @@ void TuClientApp::OpenRegisterPage() {}
 void TuClientApp::OpenChangePasswordPage() {}
 void TuClientApp::OpenGetBackPasswordPage() {}
 void TuClientApp::OpenURL(const QString&) {}
-void TuClientApp::ShowSettings() {}
+void TuClientApp::ShowSettings() {
+    if (settingsDialog_)
+        qor::ShowSettings(*settingsDialog_, [this] { SaveSettings(); });
+}
 UpgradeResult TuClientApp::DoHttp() {
     return upgradeWindows_ ? qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput())
                            : UpgradeResult();
@@ -86,7 +186,7 @@ void TuClientApp::RepairClient() {
 UpgradeInput TuClientApp::upgradeInput() const {
     UpgradeInput input = UpgradeInput::fromModel(*FServerInfo, state_.updateAddresses);
     input.gameDir = state_.uHomePath; // the game directory once the client is located
-    input.cocosMode = state_.cocosClientMode;
+    input.cocosMode = state_.directory.cocosClientMode;
     input.appid = state_.exeInfo.appid();
     input.promoter = state_.exeInfo.Promoter();
     input.envKey = state_.config.extension.envKey;
@@ -100,15 +200,59 @@ void TuClientApp::ToggleResolutionList() {
 
 void TuClientApp::ShowPhoneRegister() {}
 
-void TuClientApp::TreeChangeNode(ITreeNode*) {}
-void TuClientApp::TreeMouseDown(ITreeNode*) {}
-void TuClientApp::ServerComboboxChange(int) {}
-void TuClientApp::ResolutionComboboxChange(int, const QString&) {}
-void TuClientApp::XnComboboxChange(int) {}
-void TuClientApp::CombboxChange() {}
-void TuClientApp::CombboxOnEnter() {}
-void TuClientApp::CombboxOnExit() {}
-void TuClientApp::imageOnclink() {}
+void TuClientApp::TreeChangeNode(ITreeNode*) {
+    if (directory_)
+        directory_->browser().TreeChangeNode();
+}
+
+void TuClientApp::TreeMouseDown(ITreeNode* nodeUnderMouse) {
+    if (directory_)
+        directory_->browser().TreeMouseDown(nodeUnderMouse);
+}
+
+void TuClientApp::ServerComboboxChange(int index) {
+    if (directory_)
+        directory_->browser().ServerComboboxChange(index);
+}
+
+void TuClientApp::ConnectNodeTimer() {
+    FconnectNodeTimer->stop();
+    if (directory_)
+        directory_->browser().ConnectNodeTimer();
+}
+
+void TuClientApp::SelectServerNode() {
+    if (directory_)
+        directory_->browser().SelectServerNode();
+}
+
+void TuClientApp::ResolutionComboboxChange(int index, const QString& text) {
+    settingsFlow().ResolutionComboboxChange(index, text);
+}
+
+void TuClientApp::XnComboboxChange(int index) {
+    settingsFlow().XnComboboxChange(index);
+}
+
+void TuClientApp::CombboxChange() {
+    if (FMainForm)
+        rememberedAccounts().CombboxChange();
+}
+
+void TuClientApp::CombboxOnEnter() {
+    if (FMainForm)
+        rememberedAccounts().CombboxOnEnter();
+}
+
+void TuClientApp::CombboxOnExit() {
+    if (FMainForm)
+        rememberedAccounts().CombboxOnExit();
+}
+
+void TuClientApp::imageOnclink() {
+    if (FMainForm)
+        rememberedAccounts().imageOnclink();
+}
 void TuClientApp::PhoneLbMouseDown() {}
 
 void TuClientApp::windowModeSwitchClick(bool on) {
@@ -116,8 +260,12 @@ void TuClientApp::windowModeSwitchClick(bool on) {
 }
 
 void TuClientApp::clientSwitchClick(bool on) {
-    state_.cocosClientMode = on;
-    state_.SrvCoCosPc = on ? 3 : 4;
+    if (directory_) {
+        directory_->probe().clientSwitchClick(on);
+        return;
+    }
+    state_.directory.cocosClientMode = on;
+    state_.directory.link.SrvCoCosPc = on ? 3 : 4;
 }
 
 int TuClientApp::GetMaxClient() const {
@@ -145,6 +293,17 @@ void TuClientApp::TimerTimer() {
     // The start-up tick runs once.
     FTimer->stop();
     qCInfo(lcStart) << "start-up tick";
+    FillResolutionList();
+    FillDownloadLevelList();
+    if (directory_) {
+        ExecutableStructure record = directory_->ReadExeInfo();
+        directory_->retrieval().FetchClientKind(record.ServerListURL());
+    }
+    const bool retrieved = CheckServerInfo();
+    // The client checks and repairs of the tick land with the update flows.
+    FAtCheckVer = false;
+    if (retrieved)
+        SelectServerNode();
 }
 
 void TuClientApp::UpdateSysFiles() {

@@ -18,24 +18,33 @@ class QTimer;
 
 namespace qor {
 
+class ClientDirectory;
+class GameSettingsFlow;
 class IDialogs;
+class IServerBrowserView;
+class ISettingsDialog;
 class ITreeNode;
 class LauncherState;
+class RememberedAccounts;
 class TServerInfo;
 class TUpdateItem;
 
 class TuClientApp : public QObject, public IuApplication, public IStatusLine {
     Q_OBJECT
 public:
-    // Create: copies the configuration record read at start-up into the process copy, sets up
-    // the timers and the server model.
+    // Create: reads the settings file, copies the configuration record read at start-up into
+    // the process copy, sets up the timers and the server model.
     TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* parent = nullptr);
-    // Destroy.
+    // Destroy: saves the settings.
     ~TuClientApp() override;
 
     // Called by the main window once it is built: starts the start-up tick and puts the last
     // account into the account edit.
     void Open();
+    // Fetches the edition information and starts the server list download (once, from the
+    // start-up tick); false when neither an edition naming a list nor the local test servers
+    // could be set up, or when the window has no server controls' port.
+    bool CheckServerInfo();
     // The Title field of the configuration record read at start-up.
     static QString GetTitle(const LauncherState& state);
 
@@ -73,6 +82,10 @@ public:
     void TreeChangeNode(ITreeNode* node);
     void TreeMouseDown(ITreeNode* nodeUnderMouse);
     void ServerComboboxChange(int index);
+    // The connect-node timer's handler: probes the selected server once after a list arrived.
+    void ConnectNodeTimer();
+    // Selects the selected server's row in every server tree (the end of the start-up tick).
+    void SelectServerNode();
     // `index` -1: nothing is selected.
     void ResolutionComboboxChange(int index, const QString& text);
     void XnComboboxChange(int index);
@@ -84,6 +97,24 @@ public:
     // The window-mode switch and the client switch were clicked; `on` is the new state.
     void windowModeSwitchClick(bool on);
     void clientSwitchClick(bool on);
+
+    // The game settings (settings/game_settings_flow.h): the settings file (with the remembered
+    // accounts where the window has a remember-password box), the main window's two
+    // drop-downs, and the server list handler.
+    void LoadSettings();
+    void SaveSettings();
+    void FillResolutionList();
+    void FillDownloadLevelList();
+    void ApplyServerDefaults(const QString& text);
+    // The remembered accounts (settings/remembered_accounts.h).
+    bool SavLoginInfm(const QString& acount, const QString& Pw, int check);
+    void SavePW(const QString& sid, const QString& spw);
+    // The settings dialog the settings button shows; none: the button does nothing.
+    void setSettingsDialog(ISettingsDialog* dialog) { settingsDialog_ = dialog; }
+    // What rebuilds the server browser's tree and lists from the server link, run after a server
+    // list arrived and when a remembered account is chosen; the directory's browser unless
+    // replaced (tests without a window).
+    void setShowServerList(std::function<void()> show) { ShowServerList_ = std::move(show); }
 
     // The largest number of game clients that may run at once.
     int GetMaxClient() const;
@@ -99,14 +130,18 @@ public:
     QString sPayPage;
     QString sContactPage;
 
-    // The main window; none before it exists and after it is gone.
-    void setMainForm(ILauncherView* view) { FMainForm = view; }
+    // The main window, and its server trees and drop-downs; none before it exists and after it
+    // is gone. The server directory is made with the first window that brings both.
+    void setMainForm(ILauncherView* view, IServerBrowserView* servers = nullptr);
     ILauncherView* mainForm() const { return FMainForm; }
     // The start-up tick has not finished its checks yet: the server tree keeps its selection.
     bool atCheckVer() const { return FAtCheckVer; }
     LauncherState& state() const { return state_; }
     TServerInfo& serverInfo() const { return *FServerInfo; }
     QTimer* timer() const { return FTimer; }
+    QTimer* connectNodeTimer() const { return FconnectNodeTimer; }
+    // The server directory; none before the main window brought its server controls.
+    ClientDirectory* directory() const { return directory_.get(); }
 
 signals:
     // The player confirmed closing: the launcher ends.
@@ -114,6 +149,9 @@ signals:
 
 private:
     void TimerTimer();
+    GameSettingsFlow settingsFlow() const;
+    // Needs the main window.
+    RememberedAccounts rememberedAccounts() const;
     // What the update window reads from the process.
     UpgradeInput upgradeInput() const;
 
@@ -121,10 +159,13 @@ private:
     IDialogs& dialogs_;
     bool FAtCheckVer = true;
     ILauncherView* FMainForm = nullptr;
+    ISettingsDialog* settingsDialog_ = nullptr;
+    std::function<void()> ShowServerList_;
     std::unique_ptr<TServerInfo> FServerInfo;
     QTimer* FTimer;
     QTimer* FMiniTimer;
     QTimer* FconnectNodeTimer;
+    std::unique_ptr<ClientDirectory> directory_;
     IUpgradeWindows* upgradeWindows_ = nullptr;
 };
 

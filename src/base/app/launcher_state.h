@@ -3,8 +3,10 @@
 // application layer keeps it here.
 #pragma once
 
+#include "account/qor_game_sdk.h"
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
+#include "directory/directory_state.h"
 #include "model/whitelist.h"
 #include "settings/game_settings.h"
 #include "update/t_file_down_manager.h"
@@ -15,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace qor {
 
@@ -51,11 +54,12 @@ public:
 
     // The player's choices (settings file, main window).
     GameSettings settings;
-    // The client to start is the Cocos client.
-    bool cocosClientMode = false;
-    // The server link's client choice made with the client switch: 3 the Cocos client, 4 the
-    // Velto client, 0 when the switch was never touched.
-    qint32 SrvCoCosPc = 0;
+    // The server directory's values: the selected game server, the selected-server link (with
+    // the client choice of the client switch), the resolved addresses, the Cocos client mode
+    // flag and the probe's connection fields.
+    DirectoryState directory;
+    // The account service client, made by the edition information (ServerRetrieval).
+    std::unique_ptr<TQorGameSdk> accountClient;
     // The game clients started, as process handles in decimal.
     QStringList runningClients;
     // The update window's worker, which may outlive its window, and the on-demand file

@@ -129,6 +129,8 @@ protected:
 class IClientSwitchView {
 public:
     virtual bool hasClientSwitch() const = 0;
+    // On or off; off without a switch.
+    virtual bool clientSwitchOn() const = 0;
     virtual void setClientSwitchVisible(bool visible) = 0;
     // Sets the state without the click handler running.
     virtual void setClientSwitchOn(bool on) = 0;

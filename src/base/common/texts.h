@@ -36,9 +36,39 @@ inline constexpr QStringView kWindowModeOff = u"界面化";
 inline constexpr QStringView kWindowModeOn = u"窗口化";
 inline constexpr QStringView kClientKindOff = u"Pc";
 inline constexpr QStringView kClientKindOn = u"CoCosPc";
+// Remembered accounts and the settings dialog.
+inline constexpr QStringView kDeleteAccountQuestion = u"是否删除当前的账号信息！";
+inline constexpr QStringView kDeleteAccountCaption = u"清除提示！";
+// A store that cannot be read when an account is deleted.
+inline constexpr QStringView kAccountStoreDamaged = u"记住的账号信息已损坏，无法删除。";
+inline constexpr QStringView kSettingsCaption = u"游戏设置";
+// A screen size in the settings dialog that is no size; the text follows.
+inline constexpr QStringView kScreenSizeInvalid = u"无效的分辨率：";
 // An embedded page shown as a link where the build has no web engine.
 inline constexpr QStringView kWebPageLink = u"点击在浏览器中打开";
 
+// The server directory: retrieval of the edition information and the server list.
+inline constexpr QStringView kMainListFailed = u"获取主服务器列表信息失败,正在尝试获取1号备用列表";
+inline constexpr QStringView kBackup1ListFailed =
+    u"获取1号备用服务器列表信息失败,正在尝试获取2号备用列表";
+inline constexpr QStringView kNoListReached = u"无法获取服务器列表...";
+inline constexpr QStringView kLauncherListFailed = u"获取登陆器列表失败...";
+inline constexpr QStringView kLauncherListDone = u"更新登陆器列表完成...";
+inline constexpr QStringView kListRequestStarted = u"开始请求服务器列表信息";
+inline constexpr QStringView kListReceived = u"服务器列表信息获取完毕";
+// The local test servers.
+inline constexpr QStringView kLocalGroup = u"本地测试";
+// The server drop-down's first entry.
+inline constexpr QStringView kComboPrompt = u"———————————请下拉选择区服————————————";
+// The game-server probe.
+inline constexpr QStringView kChooseServer = u"请选择服务器...";
+inline constexpr QStringView kServerMaintenance = u"游戏服务器正在维护中...";
+inline constexpr QStringView kConnecting = u"正在连接服务器";
+inline constexpr QStringView kServerGood = u"服务器状态良好";
+inline constexpr QStringView kConnectionDropped = u"服务器连接断开";
+inline constexpr QStringView kServerClosed = u"服务器已关闭";
+inline constexpr QStringView kCannotConnect = u"无法连接服务器";
+inline constexpr QStringView kConnectionFault = u"服务器连接异常";
 // The update window: caption, labels, button, and the status texts of its steps (%1 the
 // package's file name, %2 and %3 done and total).
 inline constexpr QStringView kUpgradeCaption = u"自动更新";

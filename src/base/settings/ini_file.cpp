@@ -169,7 +169,14 @@ Status IniFile::save() const {
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot write %1: %2").arg(fileName_, file.errorString()));
     const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A small text waits in the file's buffer; a device that takes only part of it (a full
+    // disk) shows when it is flushed, and commit() would put the cut file in place regardless.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(QStringLiteral("cannot write %1: %2").arg(fileName_, reason));
+    }
+    if (!file.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(fileName_, file.errorString()));
     return {};
 }

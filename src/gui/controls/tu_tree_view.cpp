@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -174,6 +175,18 @@ void TuTreeView::mousePressEvent(QMouseEvent* event) {
         TuTreeNode* node = nodeAt(event->position().toPoint());
         callReported(this, [this, node] { OnMouseDown(node); });
     }
+}
+
+void TuTreeView::drawBranches(QPainter* painter, const QRect& rect,
+                              const QModelIndex& index) const {
+    QTreeWidget::drawBranches(painter, rect, index);
+    if (!OnAdvancedCustomDrawItem || !selectionModel()->isSelected(index))
+        return;
+    const auto* node = static_cast<const TuTreeNode*>(itemFromIndex(index));
+    if (!node || node->childCount() > 0)
+        return;
+    if (const TreeRowLook look = OnAdvancedCustomDrawItem(*node, true); look.selectedBackground)
+        painter->fillRect(rect, *look.selectedBackground);
 }
 
 void TuTreeView::changeEvent(QEvent* event) {

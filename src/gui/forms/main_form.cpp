@@ -10,6 +10,7 @@
 #include "controls/tu_lable.h"
 #include "form/skin_reader.h"
 #include "forms/design_look.h"
+#include "forms/server_controls.h"
 #include "forms/splash_form.h"
 #include "platform.h"
 #include "skin/skin_builder.h"
@@ -27,7 +28,8 @@ namespace qor {
 
 TMainForm::TMainForm(LauncherState& state, IDialogs& dialogs, TSplashForm_Login_Qorvan* splash)
     : TuForm(splash, Qt::Window | Qt::FramelessWindowHint), state_(state), dialogs_(dialogs),
-      splash_(splash) {
+      splash_(splash),
+      serverControls_(std::make_unique<WindowServerControls>([this] { return components(); })) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(state.windowTitle);
     setDialogs(&dialogs);
@@ -58,7 +60,7 @@ void TMainForm::FormCreate(TuClientApp* application) {
         return;
     application_ = application;
     setApplication(application);
-    application->setMainForm(this);
+    application->setMainForm(this, serverControls_.get());
     application->Open();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 #include <typeinfo>
 
 namespace qor {
@@ -27,6 +29,7 @@ class TuResolutionCombobox;
 class TuTreeView;
 class TuWebBrowser;
 class TuXnCombobox;
+class WindowServerControls;
 
 class TMainForm : public TuForm, public ILauncherView {
     Q_OBJECT
@@ -100,6 +103,7 @@ public:
     bool hasDownloadLevelCombobox() const override;
     void setDownloadLevelItems(const QStringList& items, int selected) override;
     bool hasClientSwitch() const override;
+    bool clientSwitchOn() const override;
     void setClientSwitchVisible(bool visible) override;
     void setClientSwitchOn(bool on) override;
     bool hasWebBrowser() const override;
@@ -138,6 +142,8 @@ private:
     bool shapeUpdatePending_ = false;
     bool painted_ = false;
     QList<QPointer<QWidget>> components_;
+    // The server trees and drop-downs as the server browser's port.
+    std::unique_ptr<WindowServerControls> serverControls_;
 
     QPointer<TuTreeView> TreeView_;
     QPointer<TuWebBrowser> WebBrowser_;

@@ -218,7 +218,7 @@ void TMainForm::bindIndependent(QWidget* control, TuClientApp* app) {
             };
     }
     if (auto* client = exactly<TuPcSwitch>(control)) {
-        client->SetState(state_.cocosClientMode);
+        client->SetState(state_.directory.cocosClientMode);
         PcSwitch_ = client;
         // The server browser shows it for servers that offer both clients.
         client->hide();

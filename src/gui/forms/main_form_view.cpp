@@ -247,6 +247,10 @@ bool TMainForm::hasClientSwitch() const {
     return PcSwitch_;
 }
 
+bool TMainForm::clientSwitchOn() const {
+    return PcSwitch_ && PcSwitch_->isOn();
+}
+
 void TMainForm::setClientSwitchVisible(bool visible) {
     if (PcSwitch_)
         PcSwitch_->setVisible(visible);

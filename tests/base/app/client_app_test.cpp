@@ -2,7 +2,10 @@
 #include "app/client_app.h"
 #include "app/launcher_config.h"
 #include "app/launcher_state.h"
+#include "codec/ansi_text.h"
 #include "common/texts.h"
+#include "model/t_server_info.h"
+#include "settings/settings_dialog.h"
 
 #include "dat_fixture.h"
 #include "fake_window.h"
@@ -10,8 +13,10 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -170,13 +175,13 @@ TEST(TuClientApp, TheSwitchesRecordThePlayersChoices) {
     app.windowModeSwitchClick(false);
     EXPECT_EQ(f.state.settings.fullScreenText, "Yes");
 
-    EXPECT_EQ(f.state.SrvCoCosPc, 0);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 0);
     app.clientSwitchClick(true);
-    EXPECT_TRUE(f.state.cocosClientMode);
-    EXPECT_EQ(f.state.SrvCoCosPc, 3);
+    EXPECT_TRUE(f.state.directory.cocosClientMode);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 3);
     app.clientSwitchClick(false);
-    EXPECT_FALSE(f.state.cocosClientMode);
-    EXPECT_EQ(f.state.SrvCoCosPc, 4);
+    EXPECT_FALSE(f.state.directory.cocosClientMode);
+    EXPECT_EQ(f.state.directory.link.SrvCoCosPc, 4);
 }
 
 TEST(TuClientApp, ThePollDropsEndedClientsAndAsksForTheWindowBelowTheLimit) {
@@ -196,6 +201,123 @@ TEST(TuClientApp, ThePollDropsEndedClientsAndAsksForTheWindowBelowTheLimit) {
     EXPECT_EQ(asked, (QList<qint64>{44, 33, 0, 11}));
     EXPECT_EQ(f.state.runningClients, (QStringList{"11", "44"}));
     EXPECT_FALSE(app.PollRunningClients()); // nothing ended
+}
+
+namespace {
+
+// The settings dialog: what it was asked, and its answer.
+class FakeSettingsDialog final : public ISettingsDialog {
+public:
+    bool answer = false;
+    int shown = 0;
+    QRect mainWindowGeometry() const override { return {0, 0, 800, 600}; }
+    QSize dialogSize() const override { return {260, 190}; }
+    void moveTo(const QPoint&) override {}
+    void LoadConfig() override {}
+    bool showModal() override {
+        ++shown;
+        return answer;
+    }
+};
+
+// The user's folders in the fixture's own folder: the key of remembered passwords is made there.
+struct SettingsFixture : AppFixture {
+    QByteArray earlierData = qgetenv("XDG_DATA_HOME");
+    SettingsFixture() {
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+        state.settings.fileName = dir.filePath("青云.ini");
+    }
+    ~SettingsFixture() { qputenv("XDG_DATA_HOME", earlierData); }
+    QString fileText() const {
+        QFile file(state.settings.fileName);
+        return file.open(QIODevice::ReadOnly) ? fromAnsi(file.readAll()) : QString();
+    }
+};
+
+} // namespace
+
+TEST(TuClientApp, TheSettingsAreReadAtCreationAndSavedAtTheEnd) {
+    SettingsFixture f;
+    {
+        QFile file(f.state.settings.fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(toAnsi(u"[Config]\r\nFullScreen=yes\r\n[客户端]\r\n默认账号=玩家\r\n"
+                          u"默认服务器=12\r\n分辨率=1\r\n"));
+    }
+    {
+        TuClientApp app(f.state, f.dialogs);
+        EXPECT_EQ(f.state.settings.fullScreenText, "YES");
+        EXPECT_EQ(f.state.settings.currentAccount, "玩家");
+        EXPECT_EQ(f.state.selectedServerId, 0); // the record's copy is made after the settings
+        app.setMainForm(&f.view);
+        app.timer()->start(0);
+        QTest::qWait(20); // the start-up tick fills the two drop-downs
+        EXPECT_EQ(f.view.resolutionSelected, 1);
+        EXPECT_EQ(f.state.settings.g_sResolution, "1920x1080");
+        EXPECT_EQ(f.view.levelSelected, 2);
+        app.ResolutionComboboxChange(2, QStringLiteral("1024x768"));
+        app.XnComboboxChange(0);
+        EXPECT_EQ(f.state.settings.g_nXnTask, 0);
+
+        // The settings button: Cancel saves nothing, OK saves; no dialog, nothing happens.
+        app.ShowSettings();
+        FakeSettingsDialog dialog;
+        app.setSettingsDialog(&dialog);
+        const QString before = f.fileText();
+        app.ShowSettings();
+        EXPECT_EQ(f.fileText(), before);
+        dialog.answer = true;
+        app.ShowSettings();
+        EXPECT_EQ(dialog.shown, 2);
+        EXPECT_TRUE(f.fileText().contains(u"分辨率=2"));
+        f.state.settings.resolutionIndex = 0;
+        app.setMainForm(nullptr);
+    }
+    EXPECT_TRUE(f.fileText().contains(u"分辨率=0")); // saved when the object goes
+}
+
+TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {
+    SettingsFixture f;
+    TuClientApp app(f.state, f.dialogs);
+    app.SavePW(QStringLiteral("nobody"), QStringLiteral("pw")); // no window: nothing
+    EXPECT_FALSE(QFile::exists(f.state.settings.fileName));
+    app.setMainForm(&f.view);
+    f.state.directory.link.gSrvid = QStringLiteral("205");
+    f.view.rememberStates = {true};
+    app.SavePW(QStringLiteral("a"), QStringLiteral("pa"));
+    f.state.directory.link.gSrvid = QStringLiteral("301");
+    app.SavePW(QStringLiteral("b"), QStringLiteral("pb"));
+
+    // The server list arrives: the model loads it, the file is read again with the accounts,
+    // the browser shows the list.
+    int browserShown = 0;
+    app.setShowServerList([&] { ++browserShown; });
+    f.state.settings.currentAccount = QStringLiteral("a");
+    app.SaveSettings();
+    app.ApplyServerDefaults(QStringLiteral(
+        R"({"serverGroup":[{"name":"G","tag":1}],
+            "serverData":[{"srvname":"S","tag":1,"mainsrvid":1,"port":"7000","state":"2"}]})"));
+    EXPECT_EQ(app.serverInfo().ServerList().Count(), 1);
+    EXPECT_EQ(f.view.accountItems, QStringList({"a", "b"}));
+    EXPECT_EQ(f.view.password, "pa");
+    EXPECT_EQ(f.state.selectedServerId, 205);
+    EXPECT_EQ(browserShown, 1);
+
+    f.view.comboText = QStringLiteral("b");
+    app.CombboxChange();
+    EXPECT_EQ(f.view.password, "pb");
+    EXPECT_EQ(browserShown, 2);
+    EXPECT_EQ(f.state.directory.link.gSrvid, "301");
+    f.view.comboText.clear();
+    app.CombboxOnExit();
+    EXPECT_EQ(f.view.comboText, texts::kAccountHint.toString());
+    app.CombboxOnEnter();
+    EXPECT_EQ(f.view.comboLook, IAccountView::TextLook::Typed);
+
+    f.view.comboTexts = {QStringLiteral("a")};
+    f.dialogs.answer = IDialogs::Answer::Yes;
+    app.imageOnclink();
+    EXPECT_EQ(f.view.accountItems, QStringList{"b"});
 }
 
 TEST(TuClientApp, TheUpdateWindowRunsInNormalAndRepairMode) {

@@ -177,25 +177,28 @@ TEST(IniFile, AFailedWriteLeavesThePreviousFileIntact) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
     const QByteArray previous = toAnsi(u"[客户端]\r\n默认账号=玩家一\r\n");
-    writeAll(path, previous);
-    IniFile ini = *IniFile::open(path);
-    ini.writeString(u"客户端", u"默认账号", QString(200000, QLatin1Char('x')));
 
 #ifdef Q_OS_UNIX
-    // A file size limit makes the write fail part-way, as a full disk does.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Status status = ini.save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(status);
-    EXPECT_EQ(readAll(path), previous);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("settings.ini")}); // no partial file left behind
+    // A file size limit makes the write fail part-way, as a full disk does: for a text larger
+    // than the file's buffer and for one that waits in it until the file is flushed.
+    for (const int size : {200000, 500}) {
+        writeAll(path, previous);
+        IniFile ini = *IniFile::open(path);
+        ini.writeString(u"客户端", u"默认账号", QString(size, QLatin1Char('x')));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = size > 4096 ? 4096 : 100;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Status status = ini.save();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(status) << size;
+        EXPECT_EQ(readAll(path), previous) << size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("settings.ini")}); // no partial file left behind
+    }
 #endif
 
     IniFile nowhere(dir.filePath(QStringLiteral("missing-folder/settings.ini")));

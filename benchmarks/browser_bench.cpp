@@ -1,0 +1,93 @@
+// The browser fill (ShowServerList) of 10,000 servers in 100 groups against the window port
+// without widgets: the rules' own cost, the rows made in one update bracket.
+#include "fake_browser_view.h"
+#include "fake_window.h"
+
+#include "account/qor_game_sdk.h"
+#include "common/status_line.h"
+#include "datfile/extension_block.h"
+#include "directory/directory_state.h"
+#include "directory/host_resolver.h"
+#include "directory/launcher_values.h"
+#include "directory/server_browser.h"
+#include "directory/server_probe.h"
+#include "model/t_server_info.h"
+#include "model/whitelist.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace qor;
+
+class NoStatus final : public IStatusLine {
+public:
+    void Print(TMessageType, const QString&) override {}
+};
+
+class Values final : public ILauncherValues {
+public:
+    qint32 selectedServerId() const override { return 105000; }
+    void setServerIds(qint32, qint32) override {}
+    QString g_sResolution() const override { return QStringLiteral("1024x768"); }
+    bool FAtCheckVer() const override { return false; }
+    bool filesReady() const override { return true; }
+};
+
+struct Browser {
+    explicit Browser(bool withCombo) {
+        for (int s = 0; s < 10000; ++s) {
+            TServerItem& server = *info.ServerList().Add();
+            server.FGroupName = QStringLiteral("电信%1区").arg(s % 100);
+            server.FDisplayName = QStringLiteral("青云%1服").arg(s);
+            server.Fsrvid = QString::number(100000 + s);
+            server.FState = s % 4 + 1;
+            server.SetImageIndex(1);
+        }
+        view.addTree(8);
+        if (withCombo)
+            view.addCombo();
+        window.resolutionItems = {"1280x800", "1920x1080", "1024x768", "800x600"};
+    }
+
+    LauncherExtension extension = LauncherExtension::defaults();
+    DirectoryState state;
+    TServerInfo info;
+    Whitelist whitelist;
+    std::unique_ptr<TQorGameSdk> accountClient;
+    NoStatus status;
+    test::FakeBrowserView view;
+    test::FakeLauncherView window;
+    DirectoryWindow parts{view, window, window, window, window, window};
+    Values values;
+    SystemHostResolver resolver;
+    QTcpSocket socket;
+    ServerProbe probe{{state, info, whitelist, accountClient},
+                      {status, parts, values, resolver},
+                      socket,
+                      extension};
+    ServerBrowser browser{state, info, parts, values, probe};
+};
+
+void BM_ShowServerList(benchmark::State& run) {
+    Browser b(run.range(0) != 0);
+    for (auto _ : run)
+        b.browser.ShowServerList();
+    if (b.view.trees[0]->changesOutsideUpdate != 0 || b.view.trees[0]->rowCount() != 10100)
+        run.SkipWithError("the fill left its update bracket");
+    run.SetItemsProcessed(run.iterations() * 10000);
+}
+BENCHMARK(BM_ShowServerList)->Arg(0)->Arg(1)->ArgName("dropdown")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The browser fill (ShowServerList) of 10,000 servers in 100 groups on the main window's real
+// tree and drop-down, offscreen: the fill, then the events it left and one paint of the window,
+// which is what the player waits for.
+#include "fake_window.h"
+
+#include "account/qor_game_sdk.h"
+#include "common/status_line.h"
+#include "controls/tu_combobox.h"
+#include "controls/tu_tree_view.h"
+#include "datfile/extension_block.h"
+#include "directory/directory_state.h"
+#include "directory/host_resolver.h"
+#include "directory/launcher_values.h"
+#include "directory/server_browser.h"
+#include "directory/server_probe.h"
+#include "forms/server_controls.h"
+#include "forms/tree_colours.h"
+#include "model/t_server_info.h"
+#include "model/whitelist.h"
+
+#include <QApplication>
+#include <QTcpSocket>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace qor;
+
+class NoStatus final : public IStatusLine {
+public:
+    void Print(TMessageType, const QString&) override {}
+};
+
+class Values final : public ILauncherValues {
+public:
+    qint32 selectedServerId() const override { return 105000; }
+    void setServerIds(qint32, qint32) override {}
+    QString g_sResolution() const override { return QStringLiteral("1024x768"); }
+    bool FAtCheckVer() const override { return false; }
+    bool filesReady() const override { return true; }
+};
+
+struct Window {
+    explicit Window(bool withCombo) {
+        for (int s = 0; s < 10000; ++s) {
+            TServerItem& server = *info.ServerList().Add();
+            server.FGroupName = QStringLiteral("电信%1区").arg(s % 100);
+            server.FDisplayName = QStringLiteral("青云%1服").arg(s);
+            server.Fsrvid = QString::number(100000 + s);
+            server.FState = s % 4 + 1;
+        }
+        surface.resize(977, 656);
+        tree = new TuTreeView(&surface);
+        tree->setGeometry(20, 20, 240, 500);
+        tree->OnAdvancedCustomDrawItem = serverTreeRowLook;
+        controls.append(tree);
+        if (withCombo) {
+            auto* combo = new TuServerCombobox(&surface);
+            combo->setGeometry(300, 20, 240, 24);
+            controls.append(combo);
+        }
+        surface.show();
+        window.resolutionItems = {"1280x800", "1920x1080", "1024x768", "800x600"};
+        // Without the remember box the settings file's server is selected.
+        window.rememberBox = false;
+    }
+
+    QWidget surface;
+    TuTreeView* tree = nullptr;
+    QList<QWidget*> controls;
+    WindowServerControls servers{[this] { return controls; }};
+    LauncherExtension extension = LauncherExtension::defaults();
+    DirectoryState state;
+    TServerInfo info;
+    Whitelist whitelist;
+    std::unique_ptr<TQorGameSdk> accountClient;
+    NoStatus status;
+    test::FakeLauncherView window;
+    DirectoryWindow parts{servers, window, window, window, window, window};
+    Values values;
+    SystemHostResolver resolver;
+    QTcpSocket socket;
+    ServerProbe probe{{state, info, whitelist, accountClient},
+                      {status, parts, values, resolver},
+                      socket,
+                      extension};
+    ServerBrowser browser{state, info, parts, values, probe};
+};
+
+int rowCount(const TuTreeView& tree) {
+    int rows = tree.topLevelItemCount();
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        rows += tree.topLevelItem(i)->childCount();
+    return rows;
+}
+
+void BM_ShowServerListOnWidgets(benchmark::State& run) {
+    Window w(run.range(0) != 0);
+    for (auto _ : run) {
+        w.browser.ShowServerList();
+        QCoreApplication::processEvents();
+        w.surface.repaint();
+    }
+    const TuTreeNode* selected = w.tree->selectedNode();
+    if (rowCount(*w.tree) != 10100 || !selected || selected->Text() != u"青云5000服-新服")
+        run.SkipWithError(QStringLiteral("the tree was not filled as expected: %1 rows, %2")
+                              .arg(rowCount(*w.tree))
+                              .arg(selected ? selected->Text() : QStringLiteral("none"))
+                              .toStdString()
+                              .c_str());
+    run.SetItemsProcessed(run.iterations() * 10000);
+}
+BENCHMARK(BM_ShowServerListOnWidgets)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("dropdown")
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

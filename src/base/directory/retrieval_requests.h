@@ -1,0 +1,28 @@
+// The two kinds of request the retrieval makes, with the settings the launcher's clients use.
+#pragma once
+
+#include "net/http_request.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace qor {
+
+// Milliseconds.
+struct RetrievalTimeouts {
+    int edition = 30000;    // silence that ends an edition or client-kind request quietly
+    int serverList = 30000; // silence that fails a server list request
+};
+
+// The edition information and the client-kind fetch: the old browser user agent, no cache,
+// every event processed while it waits; a silence of `timeoutMs` ends it without an error,
+// with whatever arrived.
+HttpRequest editionRequest(const QUrl& url, int timeoutMs);
+// The server list, on the worker thread: a plain GET that fails after `timeoutMs` of silence.
+HttpRequest serverListRequest(const QUrl& url, int timeoutMs);
+
+// The text split into lines (at CR LF, CR or LF) and joined again with CR LF after every line,
+// the last one included; an empty text stays empty.
+QString joinLinesWithCrLf(QStringView text);
+
+} // namespace qor

@@ -1,0 +1,112 @@
+// Any bytes from a game server through the launcher's own read handler
+// (ServerProbe::ClientSocketRead): the challenge while one is awaited, then the framed stream
+// with its cap, every message through the message coder. The first byte chooses whether a
+// challenge is awaited, whether the bytes are taken as they are or mapped onto the game
+// alphabet with frame marks (so that the decoding is reached), and whether the input repeats
+// past the cap.
+#include "fake_browser_view.h"
+#include "fake_window.h"
+
+#include "account/qor_game_sdk.h"
+#include "common/status_line.h"
+#include "datfile/extension_block.h"
+#include "directory/directory_state.h"
+#include "directory/host_resolver.h"
+#include "directory/launcher_values.h"
+#include "directory/server_probe.h"
+#include "model/t_server_info.h"
+#include "model/whitelist.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTcpSocket>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using namespace qor;
+
+class NoStatus final : public IStatusLine {
+public:
+    void Print(TMessageType, const QString&) override {}
+};
+
+class Values final : public ILauncherValues {
+public:
+    qint32 selectedServerId() const override { return 0; }
+    void setServerIds(qint32, qint32) override {}
+    QString g_sResolution() const override { return {}; }
+    bool FAtCheckVer() const override { return false; }
+    bool filesReady() const override { return true; }
+};
+
+struct Probe {
+    Probe()
+        : probe({state, info, whitelist, accountClient}, {status, parts, values, resolver}, socket,
+                extension) {}
+    LauncherExtension extension = LauncherExtension::defaults();
+    DirectoryState state;
+    TServerInfo info;
+    Whitelist whitelist;
+    std::unique_ptr<TQorGameSdk> accountClient;
+    NoStatus status;
+    test::FakeBrowserView view;
+    test::FakeLauncherView window;
+    DirectoryWindow parts{view, window, window, window, window, window};
+    Values values;
+    SystemHostResolver resolver;
+    QTcpSocket socket; // never connected: what the handler sends goes nowhere
+    ServerProbe probe;
+};
+
+Probe& probe() {
+    static int argc = 1;
+    static char name[] = "probe_read_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    static const bool quiet = [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("qor.*=false"));
+        return true;
+    }();
+    static Probe p;
+    (void)quiet;
+    return p;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    Probe& p = probe();
+    ProbeFields& fields = p.state.probe;
+    fields.FNeedTokenID = data[0] & 1;
+    fields.FBufferStr.clear();
+
+    QByteArray stream;
+    if (data[0] & 2) {
+        stream = QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    } else {
+        const QByteArray alphabet = p.extension.alphabet64.toLatin1();
+        const QByteArray marks("#!=\r+");
+        for (std::size_t i = 1; i < size; ++i) {
+            const int v = data[i] % (alphabet.size() + marks.size());
+            stream.append(v < alphabet.size() ? alphabet[v] : marks[v - alphabet.size()]);
+        }
+    }
+    if ((data[0] >> 6) == 3 && !stream.isEmpty())
+        stream = stream.repeated(FrameExtractor::kMaxPending / stream.size() + 2);
+
+    qsizetype at = 0;
+    for (std::size_t i = 1; at < stream.size(); ++i) {
+        const qsizetype read = std::min<qsizetype>(1 + data[i % size] * 37, stream.size() - at);
+        p.probe.ClientSocketRead(QByteArrayView(stream).sliced(at, read));
+        at += read;
+        if (fields.FBufferStr.pending().size() > FrameExtractor::kMaxPending)
+            std::abort();
+    }
+    return 0;
+}

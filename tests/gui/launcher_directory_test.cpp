@@ -1,0 +1,172 @@
+// The launcher's window against qordev's live directory, offscreen: the start-up retrieval fills
+// the real tree and drop-down, the default server is probed and its challenge answered.
+#include "app/client_directory.h"
+#include "app/launcher_config.h"
+#include "common/texts.h"
+#include "controls/tu_combobox.h"
+#include "controls/tu_image_button.h"
+#include "controls/tu_lable.h"
+#include "controls/tu_tree_view.h"
+#include "directory/server_probe.h"
+#include "forms/tree_colours.h"
+
+#include "dat_fixture.h"
+#include "qordev_runner.h"
+#include "qstring_printer.h"
+#include "window_fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+QString object(const QString& name, const QString& className) {
+    return QStringLiteral("  object %1: %2\n    Width = 200\n    Height = 200\n  end\n")
+        .arg(name, className);
+}
+
+const QColor kYellow(255, 255, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kRed(255, 0, 0);
+
+// The launcher as its entry builds it, on a .dat whose first address fails (an HTML page) and
+// whose second is qordev's edition; `skinControls` are the skin's controls.
+struct Launcher {
+    Launcher(const QordevRunner& dev, const QString& skinControls) {
+        DatContents contents;
+        contents.record = recordWith({{ExeField::GameId, QStringLiteral("77")},
+                                      {ExeField::AppKey, QStringLiteral("demo-app-key")},
+                                      {ExeField::ServerListURL, dev.url("/edition/portal")},
+                                      {ExeField::ServerListURL2, dev.url("/edition")}},
+                                     {{ExeField::appid, 1001}});
+        contents.skin = compileSkin(skinWith(skinControls));
+        contents.extension = QJsonObject{{"ip_page", dev.url("/ip")}};
+        state.datPath = dir.filePath("qorlauncher.dat");
+        state.exePath = dir.filePath("qorlauncher");
+        writeFile(state.datPath, buildOrFail(contents));
+        Result<LauncherConfig> config = readLauncherConfig(state.datPath);
+        EXPECT_TRUE(config.ok()) << config.error().toStdString();
+        state.config = std::move(config).valueOr(LauncherConfig());
+        app = std::make_unique<TuClientApp>(state, dialogs);
+        splash = std::make_unique<TSplashForm_Login_Qorvan>(state.windowTitle);
+        form = new TMainForm(state, dialogs, splash.get());
+        splash->setMainForm(form);
+        form->setDisplayBitsPerPixel(32);
+    }
+    void open() { form->FormCreate(app.get()); }
+
+    template <typename Control>
+    Control* control(const char* name) const {
+        return form->findChild<Control*>(QString::fromLatin1(name));
+    }
+    QString status() const { return control<TuInfLable>("Status")->text(); }
+
+    QTemporaryDir dir;
+    LauncherState state;
+    FakeDialogs dialogs;
+    std::unique_ptr<TuClientApp> app;
+    std::unique_ptr<TSplashForm_Login_Qorvan> splash;
+    TMainForm* form = nullptr;
+};
+
+// "Group" per group row, "  server" per server row, with each row's text colour.
+QStringList treeLines(const TuTreeView& tree) {
+    const auto colour = [](const TuTreeNode& node) {
+        const TreeRowLook look = serverTreeRowLook(node, false);
+        return look.text == kYellow ? "yellow" : look.text == kGreen ? "green" : "red";
+    };
+    QStringList lines;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const TuTreeNode* group = tree.topLevelNode(i);
+        lines << QStringLiteral("%1%2 %3").arg(group->isExpanded() ? "+" : "-", group->Text(),
+                                               colour(*group));
+        for (int j = 0; j < group->childCount(); ++j)
+            lines << QStringLiteral("  %1 %2").arg(group->Child(j)->Text(),
+                                                   colour(*group->Child(j)));
+    }
+    return lines;
+}
+
+QStringList challengeOutcomes(const QordevRunner& dev) {
+    QStringList outcomes;
+    for (const QJsonObject& entry : dev.requests())
+        if (entry["event"] == "challenge")
+            outcomes << entry["srvid"].toString() + ":" + entry["outcome"].toString();
+    return outcomes;
+}
+
+} // namespace
+
+TEST(LauncherDirectory, ShowsProbesAndAnswersTheDefaultServer) {
+    QordevRunner dev;
+    Launcher launcher(dev, object("Tree", "TuTreeView") + object("Status", "TuInfLable") +
+                               object("Start", "TuStartBtton") +
+                               object("Register", "TuRegisterButton"));
+    // The settings file's default server.
+    launcher.state.selectedServerId = 101;
+    launcher.open();
+    auto* tree = launcher.control<TuTreeView>("Tree");
+    ASSERT_TRUE(tree);
+
+    const QString good = texts::kServerGood.toString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.status() == good; }, 15000))
+        << launcher.status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return challengeOutcomes(dev).size() == 1; }, 5000));
+    EXPECT_EQ(challengeOutcomes(dev), QStringList{"101:correct"});
+
+    // The hyphen group is shown without its hyphen and collapsed; the state-5 server is hidden
+    // from a player outside the whitelist.
+    EXPECT_EQ(treeLines(*tree),
+              (QStringList{"+双线推荐 yellow", "  青云一区-畅通 green", "  青云二区-新服 green",
+                           "+电信专区 yellow", "  紫霞一区-爆满 green", "  碧水二区-维护 green",
+                           "-怀旧区 yellow", "  怀旧一区-畅通 green"}));
+    ASSERT_TRUE(tree->selectedNode());
+    EXPECT_EQ(tree->selectedNode()->Text(), "青云一区-畅通");
+    EXPECT_EQ(serverTreeRowLook(*tree->selectedNode(), true).selectedBackground, kRed);
+    EXPECT_EQ(launcher.state.directory.selected.title, "青云一区");
+    for (const char* button : {"Start", "Register"})
+        EXPECT_TRUE(launcher.control<QWidget>(button)->isEnabled()) << button;
+
+    // A click on another row probes that server: the protected address through its proxy port.
+    TuTreeNode* protectedRow = tree->topLevelNode(1)->Child(0);
+    const QRect row = tree->visualItemRect(protectedRow);
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return challengeOutcomes(dev).size() == 2; }, 10000));
+    EXPECT_EQ(challengeOutcomes(dev), (QStringList{"101:correct", "201:correct"}));
+    EXPECT_EQ(launcher.state.directory.selected.title, "紫霞一区");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return launcher.status() == good; }, 5000));
+    EXPECT_EQ(tree->selectedNode(), protectedRow);
+}
+
+TEST(LauncherDirectory, DropDownListsTheServersAndProbesTheChosenOne) {
+    QordevRunner dev;
+    Launcher launcher(dev, object("Servers", "TuServerCombobox") + object("Status", "TuInfLable") +
+                               object("Start", "TuStartBtton"));
+    launcher.open();
+    auto* servers = launcher.control<TuServerCombobox>("Servers");
+    ASSERT_TRUE(servers);
+    // Nothing is chosen yet: the connect-node timer asks for a server.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return launcher.status() == texts::kChooseServer.toString(); }, 15000))
+        << launcher.status().toStdString();
+    QStringList entries;
+    for (int i = 0; i < servers->count(); ++i)
+        entries << servers->itemText(i);
+    EXPECT_EQ(entries, (QStringList{texts::kComboPrompt.toString(), "青云一区", "青云二区",
+                                    "紫霞一区", "碧水二区", "怀旧一区"}));
+
+    // The drop-down has no maintenance refusal.
+    emit servers->activated(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return challengeOutcomes(dev).size() == 1; }, 10000));
+    EXPECT_EQ(challengeOutcomes(dev), QStringList{"202:correct"});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return launcher.status() == texts::kServerGood.toString(); }, 5000));
+    EXPECT_EQ(servers->currentIndex(), 4);
+    EXPECT_TRUE(launcher.control<QWidget>("Start")->isEnabled());
+}

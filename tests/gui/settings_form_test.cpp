@@ -1,0 +1,98 @@
+// The game settings dialog as a widget: what it lists, shows and keeps, and its link.
+#include "forms/settings_form.h"
+#include "settings/game_settings.h"
+
+#include "fake_window.h"
+#include "qstring_printer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+QStringList itemsOf(const QComboBox& box) {
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items.append(box.itemText(i));
+    return items;
+}
+
+} // namespace
+
+TEST(TFrmSetting, ListsTheWideDisplayModesOrTwoSizesWhenThereAreNone) {
+    GameSettings settings;
+    FakeDialogs dialogs;
+    const struct {
+        const char* name;
+        QList<QSize> modes;
+        QStringList items;
+    } cases[] = {
+        {"only 640-pixel modes", {{640, 480}, {640, 400}}, {"800x600", "1024x768"}},
+        {"no modes", {}, {"800x600", "1024x768"}},
+        {"sorted, each once", {{1920, 1080}, {800, 600}, {1920, 1080}}, {"800x600", "1920x1080"}},
+    };
+    for (const auto& c : cases) {
+        TFrmSetting dialog(settings, dialogs, nullptr, [&] { return c.modes; });
+        EXPECT_EQ(itemsOf(*dialog.cbbScreenSize()), c.items) << c.name;
+        EXPECT_EQ(dialog.size(), TFrmSetting::kClientSize);
+    }
+}
+
+TEST(TFrmSetting, OkKeepsTheBoxesAndCancelChangesNothing) {
+    GameSettings settings;
+    FakeDialogs dialogs;
+    TFrmSetting dialog(settings, dialogs, nullptr, [] {
+        return QList<QSize>{{800, 600}, {1024, 768}, {1280, 800}};
+    });
+    settings.fullScreen = true;
+    settings.dialogWidth = 1280;
+    settings.dialogHeight = 800;
+    dialog.LoadConfig();
+    EXPECT_FALSE(dialog.chkWindow()->isChecked());
+    EXPECT_EQ(dialog.cbbScreenSize()->currentText(), "1280x800");
+    EXPECT_FALSE(dialog.chkMainI()->isEnabled());
+
+    auto closeWith = [&](QPushButton* button) {
+        dialog.chkWindow()->setChecked(true);
+        dialog.chkVBlank()->setChecked(false);
+        dialog.cbbScreenSize()->setCurrentIndex(0);
+        QTimer::singleShot(0, button, &QPushButton::click);
+        return dialog.showModal();
+    };
+    EXPECT_FALSE(closeWith(dialog.BitBtn2()));
+    EXPECT_TRUE(settings.fullScreen);
+    EXPECT_EQ(settings.dialogWidth, 1280);
+
+    EXPECT_TRUE(closeWith(dialog.BitBtn1()));
+    EXPECT_FALSE(settings.fullScreen);
+    EXPECT_FALSE(settings.verticalSync);
+    EXPECT_EQ(QSize(settings.dialogWidth, settings.dialogHeight), QSize(800, 600));
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+TEST(TFrmSetting, TheLinkTurnsBlueUnderTheMouse) {
+    GameSettings settings;
+    FakeDialogs dialogs;
+    TFrmSetting dialog(settings, dialogs, nullptr, {});
+    QLabel& link = *dialog.LabHomePath();
+    auto colour = [&] { return link.palette().color(QPalette::WindowText); };
+    EXPECT_EQ(colour(), QColor(Qt::black));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&link, &enter);
+    EXPECT_EQ(colour(), QColor(0, 0, 255));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&link, &leave);
+    EXPECT_EQ(colour(), QColor(Qt::black));
+    EXPECT_EQ(link.focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(link.font().underline());
+}
