@@ -8,6 +8,7 @@
 #include "app/log.h"
 #include "app/startup.h"
 #include "datfile/dat_layout.h"
+#include "dialogs/account_dialog_windows.h"
 #include "dialogs/widget_dialogs.h"
 #include "forms/main_form.h"
 #include "forms/settings_form.h"
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
     mainForm->FormCreate(&clientApp);
     // Made once and reused; the main window owns it.
     clientApp.setSettingsDialog(new TFrmSetting(state.settings, dialogs, mainForm));
+    // The phone registration and real-name dialogs are made once, over the main window.
+    AccountDialogWindows accountDialogs(clientApp, mainForm);
+    clientApp.setAccountDialogs(&accountDialogs);
 
     QObject::connect(&clientApp, &TuClientApp::terminateRequested, &application,
                      &QCoreApplication::quit);

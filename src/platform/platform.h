@@ -3,12 +3,14 @@
 // implementation (README.md in this folder); this header brings them all in.
 #pragma once
 
+#include "browser.h"
 #include "device_identity.h"
 #include "display.h"
 #include "firewall.h"
 #include "folders.h"
 #include "named_mutex.h"
 #include "process.h"
+#include "registry.h"
 #include "script.h"
 #include "secret.h"
 #include "shortcut.h"

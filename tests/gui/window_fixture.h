@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QMap>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,13 @@ struct WindowOptions {
 };
 
 class Windows {
+    QTemporaryDir launcherDir;
+
 public:
     // Builds the windows from a skin block (encrypted and compressed as in a .dat).
     explicit Windows(const QByteArray& skinBlock, const WindowOptions& options = {}) {
-        state.exePath = QStringLiteral("/launcher/qorlauncher");
+        // The start-up tick places its game directory beside the launcher.
+        state.exePath = launcherDir.filePath(QStringLiteral("qorlauncher"));
         state.windowTitle = QStringLiteral("青云");
         state.config.skinBlock = skinBlock;
         state.settings.fullScreenText = options.fullScreenText;

@@ -5,6 +5,8 @@
 //                                    mutex until its input ends
 //   platform_check exe-path          the executable's path
 //   platform_check args ARG...       each argument as "[ARG]" on a line of its own
+//   platform_check record-url FILE URL
+//                                    writes URL and a line break to FILE (the tests' browser)
 #include "platform.h"
 #include "platform_names.h"
 
@@ -64,6 +66,14 @@ int main(int argc, char** argv) {
             std::printf("[%s]\n", args[i].c_str());
         return 0;
     }
-    std::fprintf(stderr, "usage: platform_check [mutex NAME [hold] | exe-path | args ARG...]\n");
+    if (command == "record-url" && args.size() == 4) {
+        std::FILE* file = std::fopen(args[2].c_str(), "wb");
+        if (!file)
+            return 1;
+        std::fprintf(file, "%s\n", args[3].c_str());
+        return std::fclose(file) == 0 ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: platform_check [mutex NAME [hold] | exe-path | args ARG... | "
+                         "record-url FILE URL]\n");
     return 64;
 }

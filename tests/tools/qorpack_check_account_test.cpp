@@ -86,7 +86,7 @@ TEST_F(QorpackCheck, OtherCallsAndTheAddressPage) {
         QStringList args;
         const char* replyHas;
     } cases[] = {
-        {{"sendsms", "--phone", " 13800000000 "}, "发送成功"},
+        {{"sendsms", "--phone", " 13900000000 "}, "发送成功"},
         {{"phonereg", "--phone", "13800000000", "--code", "1234"}, "注册成功"},
         {{"phonelogin", "--phone", "13800000000"}, "登录成功"},
         {{"identification", "--name", "张三", "--idcard", "x", "--token", "dev-token-10001"},
@@ -101,7 +101,7 @@ TEST_F(QorpackCheck, OtherCallsAndTheAddressPage) {
             << c.args.join(' ').toStdString() << ": " << run.out.toStdString();
     }
     EXPECT_EQ(dev.requests("/api/user/sendsms").value(0)["body"].toObject()["phone"],
-              "13800000000");
+              "13900000000");
 
     const ToolRun ip = qorpack({"check", "ip", "--dat", dat});
     EXPECT_EQ(ip.exitCode, 0);

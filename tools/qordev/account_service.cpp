@@ -6,7 +6,14 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QStringEncoder>
+#include <QUrlQuery>
+
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace qor::dev {
 
@@ -96,23 +103,68 @@ QJsonObject signInData(const AccountConfig& account, int ageStatus, bool withExt
     QJsonObject data{{QStringLiteral("uid"), account.uid},
                      {QStringLiteral("token"), account.token},
                      {QStringLiteral("age_status"), ageStatus}};
-    if (withExt)
-        data.insert(
-            QStringLiteral("ext"),
-            QJsonObject{
-                {QStringLiteral("username"), account.username},
-                {QStringLiteral("small_list"),
-                 QJsonArray{QJsonObject{{QStringLiteral("small_id"), 101},
-                                        {QStringLiteral("nickname"), QStringLiteral("小号一")}},
-                            QJsonObject{{QStringLiteral("small_id"), 102},
-                                        {QStringLiteral("nickname"), QStringLiteral("小号二")}}}}});
+    if (!withExt)
+        return data;
+    QJsonObject ext{{QStringLiteral("username"), account.username}};
+    if (account.subAccounts.isUndefined())
+        ext.insert(QStringLiteral("small_list"),
+                   QJsonArray{QJsonObject{{QStringLiteral("small_id"), 101},
+                                          {QStringLiteral("nickname"), QStringLiteral("小号一")}},
+                              QJsonObject{{QStringLiteral("small_id"), 102},
+                                          {QStringLiteral("nickname"), QStringLiteral("小号二")}}});
+    else if (account.subAccounts.isArray())
+        ext.insert(QStringLiteral("small_list"), account.subAccounts);
+    data.insert(QStringLiteral("ext"), ext);
     return data;
 }
 
+// What the service remembers while it runs: the SMS codes it "sent" (tests read them at
+// /dev/sms) and the numbers registered.
+class AccountMemory {
+public:
+    struct Sent {
+        QString phone;
+        qint32 code;
+    };
+
+    qint32 send(const QString& phone) {
+        const auto code = static_cast<qint32>(QRandomGenerator::global()->bounded(100000, 1000000));
+        const std::lock_guard lock(mutex_);
+        sent_.append({phone, code});
+        return code;
+    }
+    // The last code sent to the number, if any.
+    std::optional<qint32> codeFor(const QString& phone) const {
+        const std::lock_guard lock(mutex_);
+        for (auto it = sent_.crbegin(); it != sent_.crend(); ++it)
+            if (it->phone == phone)
+                return it->code;
+        return std::nullopt;
+    }
+    QList<Sent> sent() const {
+        const std::lock_guard lock(mutex_);
+        return sent_;
+    }
+    // False when the number was registered before.
+    bool registerPhone(const QString& phone) {
+        const std::lock_guard lock(mutex_);
+        if (registered_.contains(phone))
+            return false;
+        registered_.insert(phone);
+        return true;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QList<Sent> sent_;
+    QSet<QString> registered_;
+};
+
 // The reply of a call that passed every check, as the scenario says.
 void answer(const Call& call, const QString& scenario, const AccountConfig& account,
-            httplib::Response& response) {
+            const QJsonObject& body, AccountMemory& memory, httplib::Response& response) {
     const QString name = QLatin1StringView(call.name);
+    const bool signIn = name == u"login" || name == u"phonelogin";
     if (scenario == u"not_json") {
         response.set_content("<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html");
         return;
@@ -143,6 +195,28 @@ void answer(const Call& call, const QString& scenario, const AccountConfig& acco
         return;
     }
 
+    if (scenario == u"refused") {
+        // A msg with neither "存在" nor "成功".
+        const QString msg = name == u"login"        ? QStringLiteral("密码错误")
+                            : name == u"phonelogin" ? QStringLiteral("验证码已失效")
+                            : name == u"sendsms" ? QStringLiteral("发送过于频繁，请稍后再试")
+                            : name == u"identification" ? QStringLiteral("姓名与身份证号不匹配")
+                                                        : QStringLiteral("验证码错误");
+        message(response, name == u"identification" ? 1007 : 1003, msg);
+        return;
+    }
+    if (scenario == u"no_data") {
+        // Success without a data object.
+        message(response, 200,
+                signIn                      ? QStringLiteral("登录成功")
+                : name == u"phonereg"       ? QStringLiteral("注册成功")
+                : name == u"identification" ? QStringLiteral("认证成功")
+                                            : QStringLiteral("发送成功"));
+        if (name == u"sendsms")
+            memory.send(body.value(u"phone").toString());
+        return;
+    }
+
     if (scenario == u"gbk") {
         // A success reply in GBK that says so, as some services answer.
         const QString text =
@@ -153,20 +227,30 @@ void answer(const Call& call, const QString& scenario, const AccountConfig& acco
                                       {QStringLiteral("data"), signInData(account, 2, false)}})
                 .toJson(QJsonDocument::Compact);
         QStringEncoder gbk("GBK");
-        const QByteArray body = gbk.encode(text);
-        response.set_content(body.toStdString(), "application/json; charset=GBK");
+        const QByteArray bytes = gbk.encode(text);
+        response.set_content(bytes.toStdString(), "application/json; charset=GBK");
+        if (name == u"sendsms")
+            memory.send(body.value(u"phone").toString());
         return;
     }
 
-    // Success: adult, ext, unverified, minor.
-    if (name == u"login" || name == u"phonelogin") {
-        const int age = scenario == u"unverified" ? 0 : scenario == u"minor" ? 3 : 2;
+    // Success: adult, ext, unverified, minor, other_age.
+    if (signIn) {
+        const int age = scenario == u"unverified"  ? 0
+                        : scenario == u"minor"     ? 3
+                        : scenario == u"other_age" ? 1
+                                                   : 2;
         reply(response, {{QStringLiteral("code"), 200},
                          {QStringLiteral("msg"), QStringLiteral("登录成功")},
                          {QStringLiteral("data"), signInData(account, age, scenario == u"ext")}});
     } else if (name == u"sendsms") {
+        memory.send(body.value(u"phone").toString());
         message(response, 200, QStringLiteral("发送成功"));
     } else if (name == u"phonereg") {
+        if (!memory.registerPhone(body.value(u"phone").toString())) {
+            message(response, 1003, QStringLiteral("该手机号已存在"));
+            return;
+        }
         reply(response,
               {{QStringLiteral("code"), 200},
                {QStringLiteral("msg"), QStringLiteral("注册成功")},
@@ -176,12 +260,14 @@ void answer(const Call& call, const QString& scenario, const AccountConfig& acco
         reply(response, {{QStringLiteral("code"), 200},
                          {QStringLiteral("msg"), QStringLiteral("认证成功")},
                          {QStringLiteral("data"), QJsonObject{{QStringLiteral("age_status"),
-                                                               scenario == u"minor" ? 3 : 2}}}});
+                                                               scenario == u"minor"       ? 3
+                                                               : scenario == u"other_age" ? 1
+                                                                                          : 2}}}});
     }
 }
 
-void handle(const Call& call, const DevConfig& config, const httplib::Request& request,
-            httplib::Response& response) {
+void handle(const Call& call, const DevConfig& config, AccountMemory& memory,
+            const httplib::Request& request, httplib::Response& response) {
     QJsonParseError error{};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(request.body), &error);
@@ -202,18 +288,46 @@ void handle(const Call& call, const DevConfig& config, const httplib::Request& r
         QString::fromStdString(request.get_header_value("X-Token")) != config.account.token)
         return message(response, 1005, QStringLiteral("令牌无效"));
 
-    answer(call, config.account.scenarioFor(QLatin1StringView(call.name)), config.account,
-           response);
+    // A number that was sent a code must give that code.
+    if (body.contains(u"code")) {
+        const std::optional<qint32> sent = memory.codeFor(body.value(u"phone").toString());
+        if (sent && body.value(u"code").toInteger() != *sent)
+            return message(response, 1006, QStringLiteral("验证码错误"));
+    }
+
+    answer(call, config.account.scenarioFor(QLatin1StringView(call.name)), config.account, body,
+           memory, response);
+}
+
+// The codes sent, in order, or with ?phone=N the last one sent to that number (404 when none).
+void sentCodes(const AccountMemory& memory, const httplib::Request& request,
+               httplib::Response& response) {
+    if (request.has_param("phone")) {
+        const QString phone = QString::fromStdString(request.get_param_value("phone"));
+        const std::optional<qint32> code = memory.codeFor(phone);
+        if (!code)
+            return reply(response, {{QStringLiteral("msg"), QStringLiteral("no code sent")}}, 404);
+        return reply(response, {{QStringLiteral("phone"), phone}, {QStringLiteral("code"), *code}});
+    }
+    QJsonArray codes;
+    for (const AccountMemory::Sent& sent : memory.sent())
+        codes.append(QJsonObject{{QStringLiteral("phone"), sent.phone},
+                                 {QStringLiteral("code"), sent.code}});
+    reply(response, {{QStringLiteral("codes"), codes}});
 }
 
 } // namespace
 
 void addAccountService(Router& router, const DevConfig& config) {
+    const auto memory = std::make_shared<AccountMemory>();
     for (const Call& call : calls())
-        router.post(call.path,
-                    [&call, &config](const httplib::Request& request, httplib::Response& response) {
-                        handle(call, config, request, response);
-                    });
+        router.post(call.path, [&call, &config, memory](const httplib::Request& request,
+                                                        httplib::Response& response) {
+            handle(call, config, *memory, request, response);
+        });
+    router.get("/dev/sms", [memory](const httplib::Request& request, httplib::Response& response) {
+        sentCodes(*memory, request, response);
+    });
     // Where the redirect scenario points; a client that follows it shows up in the log here.
     const auto redirected = [&config](const httplib::Request&, httplib::Response& response) {
         reply(response, {{QStringLiteral("code"), 200},

@@ -1,6 +1,7 @@
 #include "dev_config.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace qor::dev {
@@ -48,10 +49,11 @@ void checkScenario(const QString& scenario, const QStringList& known, const QStr
 
 const QStringList& AccountConfig::scenarioNames() {
     static const QStringList names{
-        QStringLiteral("adult"), QStringLiteral("ext"),          QStringLiteral("unverified"),
-        QStringLiteral("minor"), QStringLiteral("exists"),       QStringLiteral("not_json"),
-        QStringLiteral("empty"), QStringLiteral("server_error"), QStringLiteral("redirect"),
-        QStringLiteral("gbk"),
+        QStringLiteral("adult"),     QStringLiteral("ext"),          QStringLiteral("unverified"),
+        QStringLiteral("minor"),     QStringLiteral("exists"),       QStringLiteral("not_json"),
+        QStringLiteral("empty"),     QStringLiteral("server_error"), QStringLiteral("redirect"),
+        QStringLiteral("gbk"),       QStringLiteral("refused"),      QStringLiteral("no_data"),
+        QStringLiteral("other_age"),
     };
     return names;
 }
@@ -84,6 +86,13 @@ Result<DevConfig> DevConfig::fromJson(const QJsonObject& object) {
         a.uid = text(account, "uid", a.uid);
         a.token = text(account, "token", a.token);
         a.username = text(account, "username", a.username);
+        a.subAccounts = account.value(u"sub_accounts");
+        if (!a.subAccounts.isUndefined() && !a.subAccounts.isNull() && !a.subAccounts.isArray())
+            throw ConfigError{QStringLiteral("account.sub_accounts must be an array or null")};
+        for (const QJsonValue& entry : a.subAccounts.toArray())
+            if (!entry.isObject())
+                throw ConfigError{
+                    QStringLiteral("account.sub_accounts must hold objects (small_id, nickname)")};
 
         const QJsonObject ip = section(object, "ip");
         config.ip.scenario = text(ip, "scenario", config.ip.scenario);

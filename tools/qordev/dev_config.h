@@ -2,7 +2,8 @@
 //
 //   {"app_key": "...", "appid": 1001, "game_id": 77,
 //    "account": {"scenario": "adult", "scenarios": {"sendsms": "exists"},
-//                "uid": "10001", "token": "...", "username": "..."},
+//                "uid": "10001", "token": "...", "username": "...",
+//                "sub_accounts": [{"small_id": 101, "nickname": "..."}, ...] or null},
 //    "ip": {"scenario": "ok", "address": "203.0.113.7", "fail_first": 0}}
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,8 @@ struct AccountConfig {
     QString uid = QStringLiteral("10001");
     QString token = QStringLiteral("dev-token-10001");
     QString username = QStringLiteral("dev_player");
+    // The ext scenario's small_list; undefined: two sub-accounts, null: no small_list.
+    QJsonValue subAccounts = QJsonValue::Undefined;
 
     QString scenarioFor(const QString& call) const { return scenarios.value(call, scenario); }
     static const QStringList& scenarioNames();

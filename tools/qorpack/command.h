@@ -25,6 +25,8 @@ int datShow(const CommandLine& line);
 int checkEdition(const CommandLine& line);
 int checkAccount(const CommandLine& line);
 int checkIp(const CommandLine& line);
+int checkExe(const CommandLine& line);
+int checkSignin(const CommandLine& line);
 int checkServer(const CommandLine& line);
 int checkDownload(const CommandLine& line);
 int formCompile(const CommandLine& line);

@@ -29,12 +29,14 @@ namespace {
 
 class RecordedStatus final : public IStatusLine {
 public:
-    void Print(TMessageType, const QString& message) override {
+    void Print(TMessageType type, const QString& message) override {
         lines << message;
+        types << type;
         if (printed)
             printed(message);
     }
     QStringList lines;
+    QList<TMessageType> types;
     std::function<void(const QString&)> printed;
 };
 
@@ -250,6 +252,10 @@ const Whitelist& HeadlessDirectory::whitelist() const {
 
 TQorGameSdk* HeadlessDirectory::accountClient() {
     return rig_->accountClient.get();
+}
+
+const QList<TMessageType>& HeadlessDirectory::statusTypes() const {
+    return rig_->status.types;
 }
 
 const QStringList& HeadlessDirectory::statusLines() const {

@@ -3,6 +3,7 @@
 // a model of their own (no settings file, no launcher state).
 #pragma once
 
+#include "common/message_type.h"
 #include "common/result.h"
 #include "datfile/dat_file.h"
 
@@ -54,6 +55,8 @@ public:
     TQorGameSdk* accountClient();
     // Every status line the launcher would have shown, in order.
     const QStringList& statusLines() const;
+    // The kind of each of those lines.
+    const QList<TMessageType>& statusTypes() const;
 
 private:
     struct Rig;

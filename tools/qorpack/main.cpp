@@ -31,6 +31,11 @@ const Command kCommands[] = {
      "       --home: installs the system and background files into DIR as the launcher would",
      checkUpdate},
     {"check server", "--dat FILE.dat --srvid ID", checkServer},
+    {"check exe", "FILE", checkExe},
+    {"check signin",
+     "--dat FILE.dat --user U --password P [--subaccount N] [--realname NAME --idcard ID]\n"
+     "       N: the small_id of the sub-account to choose",
+     checkSignin},
     {"check download",
      "URL -o FILE\n"
      "       continues a partial FILE as the launcher would; prints\n"

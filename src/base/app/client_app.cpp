@@ -1,5 +1,11 @@
 #include "app/client_app.h"
 
+#include "account/account_dialogs.h"
+#include "account/account_pages.h"
+#include "account/identification.h"
+#include "account/launch_port.h"
+#include "account/phone_reg_account.h"
+#include "account/sign_in.h"
 #include "app/client_directory.h"
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
@@ -10,6 +16,7 @@
 #include "directory/server_browser.h"
 #include "directory/server_probe.h"
 #include "directory/server_retrieval.h"
+#include "launch/client_location.h"
 #include "model/t_server_info.h"
 #include "settings/account_store.h"
 #include "settings/game_settings_flow.h"
@@ -34,6 +41,20 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     FTimer->setInterval(10);
     connect(FTimer, &QTimer::timeout, this, &TuClientApp::TimerTimer);
     FMiniTimer->setInterval(1000);
+    connect(FMiniTimer, &QTimer::timeout, this, &TuClientApp::PhoneCountdownTick);
+
+    const TickSource tickCount = [this] { return tickCount_(); };
+    IUrlOpener& urls = *this;
+    signIn_ = std::make_unique<SignIn>(
+        SignIn::Parts{state_.signIn, state_.exeInfo, *FServerInfo, state_.accountClient},
+        SignIn::Ports{dialogs_, urls}, *FMiniTimer, tickCount);
+    signIn_->StartGame = [this] { StartGame(); };
+    pages_ = std::make_unique<AccountPages>(state_.exeInfo, *FServerInfo, urls, dialogs_);
+    phoneReg_ = std::make_unique<PhoneRegAccount>(
+        state_.accountClient, dialogs_,
+        [this](int kind, const QString& phone) { return SendPhoneCode(kind, phone); }, tickCount);
+    identification_ = std::make_unique<Identification>(
+        state_.signIn, state_.accountClient, dialogs_, state_.windowTitle, [this] { StartGame(); });
     FconnectNodeTimer->setInterval(ServerBrowser::kConnectNodeDelayMs);
     FconnectNodeTimer->setSingleShot(true);
     connect(FconnectNodeTimer, &QTimer::timeout, this, &TuClientApp::ConnectNodeTimer);
@@ -106,6 +127,7 @@ void TuClientApp::SavePW(const QString& sid, const QString& spw) {
 }
 
 void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) {
+    signIn_->setView(view, view);
     if (!view) {
         directory_.reset();
         FMainForm = nullptr;
@@ -123,6 +145,12 @@ void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) 
 
 bool TuClientApp::CheckServerInfo() {
     return directory_ && directory_->retrieval().CheckServerInfo();
+}
+
+void TuClientApp::setAccountDialogs(IAccountDialogs* dialogs) {
+    signIn_->setAccountDialogs(dialogs);
+    pages_->setAccountDialogs(dialogs);
+    accountDialogs_ = dialogs;
 }
 
 void TuClientApp::Open() {
@@ -153,7 +181,46 @@ void TuClientApp::EnableLoginButtons(bool Enabled) {
         FMainForm->setLoginButtonsEnabled(Enabled);
 }
 
-void TuClientApp::StartGame() {}
+void TuClientApp::StartGame() {
+    switch (signInStage(state_.signIn)) {
+    case SignInStage::NotSignedIn:
+        signInPhase();
+        return;
+    case SignInStage::SignedIn:
+        launchPhase();
+        return;
+    case SignInStage::Held:
+        return;
+    }
+}
+
+void TuClientApp::signInPhase() {
+    const std::optional<TypedAccount> typed = signIn_->takeTypedAccount();
+    if (!typed)
+        return;
+    state_.settings.currentAccount = typed->account;
+    SendLogin(typed->account, typed->password);
+}
+
+void TuClientApp::launchPhase() {
+    if (launch_) {
+        launch_->launchGame();
+        return;
+    }
+    qCWarning(lcStart) << "signed in; the game launch is not wired into this build";
+}
+
+bool TuClientApp::SendLogin(const QString& sID, const QString& sPW) {
+    return signIn_->SendLogin(sID, sPW);
+}
+
+bool TuClientApp::SendSecLogin(const QString& SecAccountId) {
+    return signIn_->SendSecLogin(SecAccountId);
+}
+
+bool TuClientApp::SendPhoneCode(int nType, const QString& PhoneNumber) {
+    return signIn_->SendPhoneCode(nType, PhoneNumber);
+}
 
 void TuClientApp::ConfirmClose() {
     const IDialogs::Answer answer =
@@ -165,14 +232,27 @@ void TuClientApp::ConfirmClose() {
     emit terminateRequested();
 }
 
-void TuClientApp::OpenRegisterPage() {}
-void TuClientApp::OpenChangePasswordPage() {}
-void TuClientApp::OpenGetBackPasswordPage() {}
-void TuClientApp::OpenURL(const QString&) {}
+void TuClientApp::OpenRegisterPage() {
+    pages_->OpenRegisterPage();
+}
+
+void TuClientApp::OpenChangePasswordPage() {
+    pages_->OpenChangePasswordPage();
+}
+
+void TuClientApp::OpenGetBackPasswordPage() {
+    pages_->OpenGetBackPasswordPage();
+}
+
+void TuClientApp::OpenURL(const QString& url) {
+    urls_->openUrl(url);
+}
+
 void TuClientApp::ShowSettings() {
     if (settingsDialog_)
         qor::ShowSettings(*settingsDialog_, [this] { SaveSettings(); });
 }
+
 UpgradeResult TuClientApp::DoHttp() {
     return upgradeWindows_ ? qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput())
                            : UpgradeResult();
@@ -198,7 +278,10 @@ void TuClientApp::ToggleResolutionList() {
         FMainForm->toggleResolutionList();
 }
 
-void TuClientApp::ShowPhoneRegister() {}
+void TuClientApp::ShowPhoneRegister() {
+    if (accountDialogs_)
+        accountDialogs_->showPhoneRegister();
+}
 
 void TuClientApp::TreeChangeNode(ITreeNode*) {
     if (directory_)
@@ -253,7 +336,14 @@ void TuClientApp::imageOnclink() {
     if (FMainForm)
         rememberedAccounts().imageOnclink();
 }
-void TuClientApp::PhoneLbMouseDown() {}
+
+void TuClientApp::PhoneLbMouseDown() {
+    signIn_->PhoneLbMouseDown();
+}
+
+void TuClientApp::PhoneCountdownTick() {
+    signIn_->PhoneCountdownTick();
+}
 
 void TuClientApp::windowModeSwitchClick(bool on) {
     state_.settings.fullScreenText = on ? QStringLiteral("No") : QStringLiteral("Yes");
@@ -299,11 +389,32 @@ void TuClientApp::TimerTimer() {
         ExecutableStructure record = directory_->ReadExeInfo();
         directory_->retrieval().FetchClientKind(record.ServerListURL());
     }
-    const bool retrieved = CheckServerInfo();
-    // The client checks and repairs of the tick land with the update flows.
+    locateClientStep();
+    if (!CheckServerInfo()) {
+        FAtCheckVer = false;
+        return;
+    }
+    clientReadyStep();
+}
+
+void TuClientApp::locateClientStep() {
+    const LauncherFiles launcher{state_.exePath, state_.datPath, state_.exeInfo.sAppName(),
+                                 state_.exeInfo.appid()};
+    const LocatedGameDir located = locateGameDir(launcher, state_.directory.cocosClientMode);
+    state_.location.gameDir = located.gameDir;
+    qCInfo(lcStart).noquote() << "game directory:" << located.gameDir
+                              << (located.inside ? "(the launcher runs inside it)" : "");
+    placeLauncherCopies(launcher, located);
+}
+
+void TuClientApp::clientReadyStep() {
+    const QString& gameDir = state_.location.gameDir;
+    restoreClientExecutable(gameDir, state_.directory.cocosClientMode);
+    state_.uHomePath = gameDir;
+    if (FServerInfo->FEnabledMini)
+        FMiniTimer->start();
     FAtCheckVer = false;
-    if (retrieved)
-        SelectServerNode();
+    SelectServerNode();
 }
 
 void TuClientApp::UpdateSysFiles() {

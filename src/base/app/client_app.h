@@ -4,9 +4,12 @@
 // the rules in base, so tests and qorpack build it without a window.
 #pragma once
 
+#include "account/tick_count.h"
 #include "app/iu_application.h"
 #include "common/launcher_view.h"
 #include "common/status_line.h"
+#include "common/url_opener.h"
+#include "launch/open_url.h"
 #include "update/upgrade_window_flow.h"
 
 #include <QObject>
@@ -18,18 +21,24 @@ class QTimer;
 
 namespace qor {
 
+class AccountPages;
 class ClientDirectory;
 class GameSettingsFlow;
+class IAccountDialogs;
 class IDialogs;
+class ILaunchPort;
 class IServerBrowserView;
 class ISettingsDialog;
 class ITreeNode;
+class Identification;
 class LauncherState;
+class PhoneRegAccount;
+class SignIn;
 class RememberedAccounts;
 class TServerInfo;
 class TUpdateItem;
 
-class TuClientApp : public QObject, public IuApplication, public IStatusLine {
+class TuClientApp : public QObject, public IuApplication, public IStatusLine, private IUrlOpener {
     Q_OBJECT
 public:
     // Create: reads the settings file, copies the configuration record read at start-up into
@@ -93,7 +102,14 @@ public:
     void CombboxOnEnter();
     void CombboxOnExit();
     void imageOnclink();
+    // The SMS button's mouse-down, and FMiniTimer's tick.
     void PhoneLbMouseDown();
+    void PhoneCountdownTick();
+
+    // Sign-in (account/sign_in.h).
+    bool SendLogin(const QString& sID, const QString& sPW);
+    bool SendSecLogin(const QString& SecAccountId);
+    bool SendPhoneCode(int nType, const QString& PhoneNumber);
     // The window-mode switch and the client switch were clicked; `on` is the new state.
     void windowModeSwitchClick(bool on);
     void clientSwitchClick(bool on);
@@ -139,6 +155,20 @@ public:
     LauncherState& state() const { return state_; }
     TServerInfo& serverInfo() const { return *FServerInfo; }
     QTimer* timer() const { return FTimer; }
+    QTimer* miniTimer() const { return FMiniTimer; }
+
+    // What the window side and the tests hand in: the account dialogs (none: no dialog shows),
+    // the page opener (the system's browser unless replaced), the launch phase a finished
+    // sign-in reaches (the game launch; none: it is logged), the tick count of the SMS
+    // countdowns.
+    void setAccountDialogs(IAccountDialogs* dialogs);
+    void setUrlOpener(IUrlOpener* urls) { urls_ = urls ? urls : &systemUrls_; }
+    void setLaunchPort(ILaunchPort* launch) { launch_ = launch; }
+    void setTickSource(TickSource tickCount) { tickCount_ = std::move(tickCount); }
+    // The flows and the rules of the account dialogs, for the windows that show them.
+    SignIn& signIn() const { return *signIn_; }
+    PhoneRegAccount& phoneRegistration() const { return *phoneReg_; }
+    Identification& identification() const { return *identification_; }
     QTimer* connectNodeTimer() const { return FconnectNodeTimer; }
     // The server directory; none before the main window brought its server controls.
     ClientDirectory* directory() const { return directory_.get(); }
@@ -148,7 +178,18 @@ signals:
     void terminateRequested();
 
 private:
+    // The start-up tick; the steps run in this order.
     void TimerTimer();
+    // Client location and launcher placement: the game directory and the launcher copies.
+    void locateClientStep();
+    // After the server information: the client executable restored, the home path, the
+    // countdown timer, the end of the checks.
+    void clientReadyStep();
+    // The two phases of the start; the game launch fills in the launch phase.
+    void signInPhase();
+    void launchPhase();
+    // The flows open pages here, through the opener handed in.
+    void openUrl(const QString& url) override { urls_->openUrl(url); }
     GameSettingsFlow settingsFlow() const;
     // Needs the main window.
     RememberedAccounts rememberedAccounts() const;
@@ -165,6 +206,15 @@ private:
     QTimer* FTimer;
     QTimer* FMiniTimer;
     QTimer* FconnectNodeTimer;
+    TickSource tickCount_ = systemTickCount;
+    SystemUrlOpener systemUrls_;
+    IUrlOpener* urls_ = &systemUrls_;
+    ILaunchPort* launch_ = nullptr;
+    IAccountDialogs* accountDialogs_ = nullptr;
+    std::unique_ptr<SignIn> signIn_;
+    std::unique_ptr<AccountPages> pages_;
+    std::unique_ptr<PhoneRegAccount> phoneReg_;
+    std::unique_ptr<Identification> identification_;
     std::unique_ptr<ClientDirectory> directory_;
     IUpgradeWindows* upgradeWindows_ = nullptr;
 };

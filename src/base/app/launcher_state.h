@@ -4,9 +4,11 @@
 #pragma once
 
 #include "account/qor_game_sdk.h"
+#include "account/sign_in_state.h"
 #include "app/launcher_config.h"
 #include "datfile/executable_structure.h"
 #include "directory/directory_state.h"
+#include "launch/client_location.h"
 #include "model/whitelist.h"
 #include "settings/game_settings.h"
 #include "update/t_file_down_manager.h"
@@ -68,6 +70,11 @@ public:
     TFileDownManager fileDownManager;
     // No system or background update files are pending (the start button's update steps).
     bool filesReady = false;
+
+    // The sign-in texts and flags.
+    SignInState signIn;
+    // The game directory, found by the start-up tick.
+    GameLocation location;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
     // set, ends the message loop.

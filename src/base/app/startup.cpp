@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include "common/dialogs.h"
 #include "app/launcher_config.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
+#include "common/dialogs.h"
 #include "common/texts.h"
 
 #include <QDateTime>

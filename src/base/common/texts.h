@@ -47,6 +47,69 @@ inline constexpr QStringView kScreenSizeInvalid = u"无效的分辨率：";
 // An embedded page shown as a link where the build has no web engine.
 inline constexpr QStringView kWebPageLink = u"点击在浏览器中打开";
 
+// Sign-in, the SMS code and the account pages.
+inline constexpr QStringView kAccountEmpty = u"用户名不能为空！";
+inline constexpr QStringView kPasswordEmpty = u"密码不能为空！";
+inline constexpr QStringView kConnectFailed = u"连接服务器失败.";
+// "%1, 原因:%2": what failed, then why.
+inline constexpr QStringView kFailedBecause = u"%1, 原因:%2";
+inline constexpr QStringView kSignInFailed = u"登陆失败";
+inline constexpr QStringView kSignInFailedPrefix = u"登录失败，"; // + the reply's msg
+inline constexpr QStringView kSmsRequestFailed = u"登录失败";
+inline constexpr QStringView kSmsFailedPrefix = u"获取短信失败，"; // + the reply's msg
+inline constexpr QStringView kSmsCaption = u"提示1";
+inline constexpr QStringView kTokenMissing = u"获取令牌错误！";
+inline constexpr QStringView kRealNameCaption = u"实名认证";
+inline constexpr QStringView kRealNameNeeded =
+    u"实名认证，您的账号尚未实名认证,请点击确认后,进行实名认证";
+inline constexpr QStringView kMinorRefused = u"您的账号为未成年人,不能登陆游戏";
+inline constexpr QStringView kCountdownStart = u"60";
+inline constexpr QStringView kSecondsLeft = u"秒后"; // after the seconds of the countdown
+// Why a request could not be sent: the edition information has not made the account client.
+inline constexpr QStringView kAccountServiceMissing = u"尚未连接账号服务";
+// A code or number that is no whole number; %1 is the text.
+inline constexpr QStringView kNotANumber = u"“%1”不是有效的整数";
+// The account pages when the edition names no page address.
+inline constexpr QStringView kChangePasswordUnavailable = u"修改密码页面暂未开放，请联系客服。";
+inline constexpr QStringView kGetBackPasswordUnavailable = u"找回密码页面暂未开放，请联系客服。";
+
+// The phone registration dialog.
+inline constexpr QStringView kPhoneRegCaption = u"手机账号注册";
+inline constexpr QStringView kPhoneRegGroup = u"注册账号";
+inline constexpr QStringView kPhoneLabel = u"手机号";
+inline constexpr QStringView kCodeLabel = u"验证码";
+inline constexpr QStringView kSendCode = u"发送";
+inline constexpr QStringView kOk = u"确定";
+inline constexpr QStringView kCancel = u"取消";
+inline constexpr QStringView kInputCaption = u"提示信息";
+inline constexpr QStringView kPhoneMissing = u"手机号必须输入！";
+inline constexpr QStringView kPhoneTooShort = u"手机号长度必须大于11位！";
+inline constexpr QStringView kCodeMissing = u"密码不可为空！";
+inline constexpr QStringView kPhoneNotDigits = u"手机号必须是数字.";
+inline constexpr QStringView kRegisterFailed = u"注册失败";
+inline constexpr QStringView kRegisterFailedPrefix = u"注册失败，"; // + the reply's msg
+inline constexpr QStringView kRegistered = u"注册成功。";
+
+// The sub-account picker.
+inline constexpr QStringView kSubAccountCaption = u"可用账号选择";
+inline constexpr QStringView kSubAccountConfirm = u"确认登录游戏";
+
+// The real-name verification dialog.
+inline constexpr QStringView kIdentificationCaption = u"Qor工作室实名认证系统 "; // with the blank
+inline constexpr QStringView kIdentificationGroup = u"实名认证";
+inline constexpr QStringView kNameLabel = u"姓名";
+inline constexpr QStringView kIdCardLabel = u"身份证号码";
+inline constexpr QStringView kNameMissing = u"姓名必须输入！";
+inline constexpr QStringView kIdCardMissing = u"身份证不可为空！";
+inline constexpr QStringView kIdCardLength = u"身份证长度必须为18位！";
+inline constexpr QStringView kIdCardLength18 = u"身份证号应为18位！";
+inline constexpr QStringView kIdCardDigits = u"身份证号前17位应为数字！";
+inline constexpr QStringView kIdCardWrong = u"身份证号码有误！";
+inline constexpr QStringView kIdCardException = u"异常:";                    // + the error's text
+inline constexpr QStringView kIdentificationFailedPrefix = u"实名认证失败:"; // + the reply's msg
+inline constexpr QStringView kVerifiedAdult = u"操作成功,当前实名认证为成年用户";
+inline constexpr QStringView kVerifiedMinor = u"操作成功,当前实名认证为未成年用户";
+
 // The server directory: retrieval of the edition information and the server list.
 inline constexpr QStringView kMainListFailed = u"获取主服务器列表信息失败,正在尝试获取1号备用列表";
 inline constexpr QStringView kBackup1ListFailed =

@@ -1,0 +1,19 @@
+// Opening a web page in the player's browser: the account pages, the web-address buttons, the
+// real-name page. The launcher opens them through the system (launch/open_url.h); tests and
+// qorpack record them.
+#pragma once
+
+#include <QString>
+
+namespace qor {
+
+class IUrlOpener {
+public:
+    // Only http and https addresses are opened; the outcome is not reported.
+    virtual void openUrl(const QString& url) = 0;
+
+protected:
+    ~IUrlOpener() = default;
+};
+
+} // namespace qor

@@ -1,0 +1,283 @@
+// qorpack check signin: the launcher's retrieval and sign-in flow without a window. The flow is
+// the launcher's own (TuClientApp and the account classes of base); what a window would show
+// goes to stdout as one JSON event per line, and the dialogs are answered from the options.
+#include "command.h"
+#include "headless_directory.h"
+
+#include "account/account_dialogs.h"
+#include "account/identification.h"
+#include "account/launch_port.h"
+#include "account/qor_game_sdk.h"
+#include "account/sign_in.h"
+#include "account/small_account_picker.h"
+#include "app/client_app.h"
+#include "app/launcher_state.h"
+#include "common/dialogs.h"
+#include "common/launcher_view.h"
+#include "common/texts.h"
+#include "common/url_opener.h"
+#include "datfile/extension_block.h"
+#include "model/json_access.h"
+#include "model/t_server_info.h"
+#include "net/http_access.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <optional>
+
+namespace qor::pack {
+
+namespace {
+
+void event(const QJsonObject& object) {
+    const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+void statusEvent(const char* type, const QString& text) {
+    event({{"event", "status"}, {"type", type}, {"text", text}});
+}
+
+void dialogEvent(const QString& caption, const QString& text, const QString& answer) {
+    event({{"event", "dialog"}, {"caption", caption}, {"text", text}, {"answer", answer}});
+}
+
+// Every message box is answered with its only button.
+class EventDialogs final : public IDialogs {
+public:
+    Answer messageBox(const QString& text, const QString& caption, Icon, Buttons buttons) override {
+        const bool ok = buttons == Buttons::Ok || buttons == Buttons::OkCancel;
+        dialogEvent(caption, text, ok ? QStringLiteral("ok") : QStringLiteral("yes"));
+        return ok ? Answer::Ok : Answer::Yes;
+    }
+};
+
+class EventPages final : public IUrlOpener {
+public:
+    void openUrl(const QString& url) override { event({{"event", "page"}, {"url", url}}); }
+};
+
+class LaunchRecorder final : public ILaunchPort {
+public:
+    bool launched = false;
+    void launchGame() override { launched = true; }
+};
+
+// The main window's account and password edits, as typed on the command line.
+class TypedAccountView final : public IAccountView {
+public:
+    TypedAccountView(QString account, QString password)
+        : account_(std::move(account)), password_(std::move(password)) {}
+    bool hasAccountEdit() const override { return true; }
+    QString accountEditText() const override { return account_; }
+    void setAccountEditText(const QString& text) override { account_ = text; }
+    void setAccountEditHelpText(const QString&) override {}
+    bool hasPasswordEdit() const override { return true; }
+    QString passwordText() const override { return password_; }
+    void setPasswordText(const QString& text) override { password_ = text; }
+    bool hasAccountCombobox() const override { return false; }
+    QString accountComboboxText() const override { return {}; }
+    void setAccountComboboxText(const QString&, TextLook) override {}
+    void setAccountComboboxLook(TextLook) override {}
+    QStringList accountComboboxTexts() const override { return {}; }
+    void setAccountItems(const QStringList&) override {}
+    bool hasRememberBox() const override { return false; }
+    bool rememberBoxChecked() const override { return false; }
+    void setRememberBoxChecked(bool) override {}
+    QList<bool> rememberBoxStates() const override { return {}; }
+
+private:
+    QString account_;
+    QString password_;
+};
+
+// The real-name dialog's boxes, filled from the options.
+class IdentificationAnswers final : public IIdentificationView {
+public:
+    IdentificationAnswers(QString name, QString number)
+        : name_(std::move(name)), number_(std::move(number)) {}
+    QString edNameText() const override { return name_; }
+    QString edPIDText() const override { return number_; }
+    void clearBoxes() override {}
+    void focusBox(Box) override {}
+    void setOkEnabled(bool) override {}
+    void closeDialog() override { closed = true; }
+    bool closed = false;
+
+private:
+    QString name_;
+    QString number_;
+};
+
+// The account dialogs answered from the options; without an answer a dialog is closed.
+class AnsweredDialogs final : public IAccountDialogs {
+public:
+    explicit AnsweredDialogs(TuClientApp& app) : app_(app) {}
+    std::optional<qint64> subAccount;
+    std::optional<std::pair<QString, QString>> realName;
+
+    void showSubAccountPicker(SmallAccountPicker& picker) override {
+        QStringList lines;
+        int row = -1;
+        for (qsizetype i = 0; i < picker.items().size(); ++i) {
+            lines.append(picker.items()[i].nickname);
+            if (subAccount && picker.items()[i].smallId == *subAccount && row < 0)
+                row = int(i);
+        }
+        dialogEvent(texts::kSubAccountCaption.toString(), lines.join(u'\n'),
+                    row >= 0 ? QString::number(*subAccount) : QStringLiteral("closed"));
+        if (row < 0)
+            return;
+        picker.ListBox1Click(row);
+        picker.Button1Click();
+    }
+    void showIdentification() override {
+        const QString caption = texts::kIdentificationCaption.toString();
+        if (!realName) {
+            dialogEvent(caption, QString(), QStringLiteral("closed"));
+            return;
+        }
+        dialogEvent(caption, QString(), QStringLiteral("submitted"));
+        IdentificationAnswers boxes(realName->first, realName->second);
+        Identification& dialog = app_.identification();
+        dialog.setView(&boxes);
+        dialog.sbOKClick();
+        dialog.FormClose();
+        dialog.setView(nullptr);
+    }
+    void showPhoneRegister() override {}
+
+private:
+    TuClientApp& app_;
+};
+
+struct Verdict {
+    const char* outcome;
+    QString reason;
+};
+
+Verdict verdictOf(const SignInOutcome& outcome, const SignInState& state, bool launched) {
+    using Kind = SignInOutcome::Kind;
+    if (launched)
+        return {"signed-in", {}};
+    switch (outcome.kind) {
+    case Kind::Refused:
+        return {"refused", outcome.detail};
+    case Kind::TokenMissing:
+        return {"refused", texts::kTokenMissing.toString()};
+    case Kind::NotJson:
+        return {"failed", texts::kConnectFailed.toString()};
+    case Kind::NoReply:
+        return {"failed", QStringLiteral("no reply")};
+    case Kind::Failed:
+        return {"failed", outcome.detail};
+    case Kind::None:
+        return {"failed", QStringLiteral("no sign-in was sent")};
+    case Kind::Unverified:
+        return {"held", QStringLiteral("real-name verification pending")};
+    case Kind::Minor:
+        return {"held", QStringLiteral("a minor")};
+    case Kind::OtherAge:
+        return {"held", QStringLiteral("age status %1").arg(outcome.detail)};
+    case Kind::PickerClosed:
+        return {"held", QStringLiteral("no sub-account chosen")};
+    case Kind::Accepted:
+    case Kind::SubAccount:
+        break;
+    }
+    return {state.boLoginSucess ? "signed-in" : "held", {}};
+}
+
+} // namespace
+
+int checkSignin(const CommandLine& line) {
+    const Result<QHash<QString, QString>> parsed = parseOptions(line.args);
+    if (!parsed)
+        return line.usageError(parsed.error());
+    const QHash<QString, QString>& options = *parsed;
+    for (const char* name : {"dat", "user", "password"})
+        if (!options.contains(name))
+            return line.usageError(QStringLiteral("check signin needs --%1").arg(name));
+    const QStringList known{"dat", "user", "password", "subaccount", "realname", "idcard"};
+    for (auto it = options.begin(); it != options.end(); ++it)
+        if (!known.contains(it.key()))
+            return line.usageError(QStringLiteral("check signin takes no --%1").arg(it.key()));
+    if (options.contains("realname") != options.contains("idcard"))
+        return line.usageError(QStringLiteral("--realname and --idcard go together"));
+    std::optional<qint64> subAccount;
+    if (options.contains("subaccount")) {
+        bool number = false;
+        subAccount = options.value("subaccount").toLongLong(&number);
+        if (!number)
+            return line.usageError(QStringLiteral("--subaccount takes a small_id"));
+    }
+
+    int status = kOk;
+    const std::optional<DatFileInfo> dat = readDat(options.value("dat"), &status);
+    if (!dat)
+        return status;
+
+    HttpAccess http;
+    LauncherState state;
+    state.config.record = dat->record;
+    state.windowTitle = dat->record.Title();
+    EventDialogs dialogs;
+    TuClientApp app(state, dialogs);
+
+    // The launcher's retrieval, which makes the account client from the edition information.
+    HeadlessDirectory directory(*dat);
+    qint32 gameId = 0;
+    if (directory.usesLocalServers()) {
+        std::fputs("qorpack: the .dat uses the local test servers, which have no edition "
+                   "information; the record's GameId stands in\n",
+                   stderr);
+        gameId = json::toInt(dat->record.GameId());
+    } else {
+        const Status edition = directory.retrieveEdition();
+        for (qsizetype i = 0; i < directory.statusLines().size(); ++i) {
+            const TMessageType type = directory.statusTypes().value(i, mtNormal);
+            statusEvent(type == mtError      ? "error"
+                        : type == mtWaringin ? "warning"
+                                             : "normal",
+                        directory.statusLines()[i]);
+        }
+        if (!directory.accountClient()) {
+            const QString reason = edition ? QStringLiteral("no account service") : edition.error();
+            event({{"event", "result"}, {"outcome", "failed"}, {"uid", ""}, {"reason", reason}});
+            return kFailed;
+        }
+        gameId = directory.accountClient()->gameId();
+        app.serverInfo().Modinfo().ModeItemAray.verifyURL =
+            directory.info().Modinfo().GetverifyUrl();
+    }
+    state.accountClient = std::make_unique<TQorGameSdk>(
+        http, dat->record.appid(), dat->record.AppKey(), gameId, dat->record.Promoter(),
+        dat->extension ? LauncherExtension::fromJson(*dat->extension)
+                       : LauncherExtension::defaults());
+
+    EventPages pages;
+    LaunchRecorder launch;
+    AnsweredDialogs accountDialogs(app);
+    accountDialogs.subAccount = subAccount;
+    if (options.contains("realname"))
+        accountDialogs.realName = {options.value("realname"), options.value("idcard")};
+    TypedAccountView typed(options.value("user"), options.value("password"));
+    app.setUrlOpener(&pages);
+    app.setLaunchPort(&launch);
+    app.setAccountDialogs(&accountDialogs);
+    app.signIn().setView(&typed, nullptr);
+
+    app.StartGame();
+
+    const Verdict verdict = verdictOf(app.signIn().lastOutcome(), state.signIn, launch.launched);
+    event({{"event", "result"},
+           {"outcome", verdict.outcome},
+           {"uid", launch.launched ? state.signIn.userId : QString()},
+           {"reason", verdict.reason}});
+    return launch.launched ? kOk : kFailed;
+}
+
+} // namespace qor::pack
