@@ -22,6 +22,8 @@
 #include "settings/game_settings_flow.h"
 #include "settings/remembered_accounts.h"
 #include "settings/settings_dialog.h"
+#include "update/self_update.h"
+#include "update/update_files.h"
 
 #include <QTimer>
 
@@ -413,6 +415,26 @@ void TuClientApp::clientReadyStep() {
         FMiniTimer->start();
     FAtCheckVer = false;
     SelectServerNode();
+}
+
+void TuClientApp::UpdateSysFiles() {
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm}, dtSystem).filesReady)
+        state_.filesReady = true;
+}
+
+void TuClientApp::UpdateBgFiles() {
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm}, dtBackground).filesReady)
+        state_.filesReady = true;
+}
+
+bool TuClientApp::UpdateDatFile() {
+    return SelfUpdate(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm)
+        .UpdateDatFile();
+}
+
+bool TuClientApp::UpdateMySelf() {
+    return SelfUpdate(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm)
+        .UpdateMySelf();
 }
 
 } // namespace qor

@@ -68,6 +68,8 @@ public:
     // registry the start button fills.
     UpdateWindowState upgradeWindow;
     TFileDownManager fileDownManager;
+    // No system or background update files are pending (the start button's update steps).
+    bool filesReady = false;
 
     // The sign-in texts and flags.
     SignInState signIn;
