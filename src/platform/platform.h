@@ -11,6 +11,7 @@
 #include "named_mutex.h"
 #include "process.h"
 #include "registry.h"
+#include "script.h"
 #include "secret.h"
 #include "shortcut.h"
 

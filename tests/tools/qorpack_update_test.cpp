@@ -7,10 +7,13 @@
 #include "process_runner.h"
 #include "qordev_runner.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,80 @@ TEST(QorpackCheckUpdate, PrintsTheListAsTheLauncherReadsIt) {
     EXPECT_EQ(QJsonDocument::fromJson(fresh.out).object().value("items").toArray().size(), 2);
 }
 
+// --home installs the list's files as the launcher would and says what became of each.
+TEST(QorpackCheckUpdate, InstallsIntoAHomeFolder) {
+    QTemporaryDir dir;
+    const QByteArray a = "system file";
+    const QByteArray b = "background file";
+    QJsonObject packages;
+    for (const auto& [path, bytes] :
+         {std::pair{"/f/a.pak", a}, std::pair{"/f/b.pak", b}, std::pair{"/f/c.pak", a}}) {
+        const QString file = dir.filePath(QString(path).mid(3));
+        writeFile(file, bytes);
+        packages.insert(path, QJsonObject{{"versions", QJsonArray{file}}});
+    }
+    QordevRunner files({{"packages", packages}});
+    const auto item = [&files](const char* url, const char* path, const char* name,
+                               const QByteArray& md5, int downType) {
+        return QJsonObject{{"Md5", QString::fromLatin1(md5)},
+                           {"Url", files.url(url)},
+                           {"Path", path},
+                           {"FileName", name},
+                           {"Zip", 0},
+                           {"DownType", downType}};
+    };
+    // Entries are taken once per digest: each has its own.
+    const auto md5Of = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+    };
+    const QByteArray md5A = md5Of(a);
+    const QByteArray md5B = md5Of(b);
+    const QJsonObject list{
+        {"FirstVer", "1"},
+        {"UpdateItem", QJsonArray{item("/f/a.pak", "$ui", "a.pak", md5A.toUpper(), 0),
+                                  item("/f/b.pak", ".\\bg", "b.pak", md5B, 1),
+                                  item("/f/c.pak", "", "wrong.pak", md5Of("promised"), 0),
+                                  item("/f/a.pak", "..\\out", "climb.pak", md5Of("climb"), 0),
+                                  item("/f/a.pak", "", "here.pak", md5Of("here"), 0)}}};
+    QordevRunner qordev({{"update", QJsonObject{{"list", list}}}});
+    const QString home = dir.filePath("home");
+    QDir().mkpath(home);
+    writeFile(home + "/here.pak", "here");
+
+    const ToolRun run = qorpack({"check", "update", "--dat",
+                                 datWith(dir, qordev.url("/update/list.json")), "--home", home});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray installed =
+        QJsonDocument::fromJson(run.out).object().value("installed").toArray();
+    const struct {
+        const char* name;
+        const char* target;
+        const char* outcome;
+    } expected[] = {
+        {"a.pak", "QorResource/ui/a.pak", "installed"},
+        {"wrong.pak", "wrong.pak", "failed"},
+        {"climb.pak", "", "failed"},
+        {"here.pak", "here.pak", "current"},
+        {"b.pak", "bg/b.pak", "installed"},
+    };
+    ASSERT_EQ(installed.size(), std::size(expected)) << run.out.toStdString();
+    for (qsizetype i = 0; i < installed.size(); ++i) {
+        const QJsonObject entry = installed[i].toObject();
+        EXPECT_EQ(entry.keys(), (QStringList{"FileName", "outcome", "reason", "target"}));
+        EXPECT_EQ(entry.value("FileName"), expected[i].name);
+        EXPECT_EQ(entry.value("target"), expected[i].target);
+        EXPECT_EQ(entry.value("outcome"), expected[i].outcome);
+        EXPECT_EQ(entry.value("reason").toString().isEmpty(),
+                  QByteArray(expected[i].outcome) != "failed")
+            << expected[i].name;
+    }
+    EXPECT_EQ(readAll(home + "/QorResource/ui/a.pak"), a);
+    EXPECT_EQ(readAll(home + "/bg/b.pak"), b);
+    EXPECT_FALSE(QFileInfo::exists(home + "/wrong.pak"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("更新失败：wrong.pak"))) << run.err.toStdString();
+}
+
 TEST(QorpackCheckUpdate, FailuresAndSignedLists) {
     QordevRunner missing({{"update", QJsonObject{{"status", 500}}}});
     QTemporaryDir dir;
@@ -123,11 +200,11 @@ TEST(QorpackCheckUpdate, FailuresAndSignedLists) {
     EXPECT_EQ(qorpack({"check", "update", "--dat", "x", "--other", "y"}).exitCode, 64);
 
     // A .dat with an update key takes the list only with its signature.
-    const ToolRun keygen = qorpack({"update", "keygen", "-o", dir.filePath("signing.key")});
+    const ToolRun keygen = qorpack({"keygen", "-o", dir.filePath("signing.key")});
     ASSERT_EQ(keygen.exitCode, 0) << keygen.err.toStdString();
     const QString publicKey = QString::fromLatin1(keygen.out.trimmed());
     EXPECT_EQ(QFile::permissions(dir.filePath("signing.key")) & 0x0077, 0) << "owner only";
-    EXPECT_EQ(qorpack({"update", "keygen", "-o", dir.filePath("signing.key")}).exitCode, 1)
+    EXPECT_EQ(qorpack({"keygen", "-o", dir.filePath("signing.key")}).exitCode, 1)
         << "an existing key stays";
     const QString signingKey = QString::fromLatin1(readAll(dir.filePath("signing.key")).trimmed());
     for (const char* signature : {"good", "none"}) {
@@ -140,24 +217,93 @@ TEST(QorpackCheckUpdate, FailuresAndSignedLists) {
             << signature << run.err.toStdString();
     }
 
-    // update sign makes what qordev serves.
+    // Not a secret key; no key at all.
     writeFile(dir.filePath("list.json"), R"({"FirstVer": "10"})");
-    ASSERT_EQ(qorpack({"update", "sign", dir.filePath("list.json"), "--key",
-                       dir.filePath("signing.key"), "-o", dir.filePath("list.json.sig")})
-                  .exitCode,
-              0);
-    // The two files as a publisher puts them on a server.
-    DocumentServer files(
-        {{"/list.json", readAll(dir.filePath("list.json")).toStdString()},
-         {"/list.json.sig", readAll(dir.filePath("list.json.sig")).toStdString()}});
-    run = qorpack({"check", "update", "--dat",
-                   datWith(dir, files.url("/list.json"), {{"update_key", publicKey}})});
+    EXPECT_EQ(
+        qorpack({"sign", dir.filePath("list.json"), "--key", dir.filePath("list.json")}).exitCode,
+        1);
+    EXPECT_EQ(qorpack({"sign", dir.filePath("list.json")}).exitCode, 64);
+}
+
+// The files as a publisher puts them on a server, checked against the .dat's update_key.
+TEST(QorpackSign, TheLauncherTakesOnlyTheSignedBytesUnderItsKey) {
+    QTemporaryDir dir;
+    const ToolRun keygen = qorpack({"keygen", "-o", dir.filePath("secret.key")});
+    ASSERT_EQ(keygen.exitCode, 0) << keygen.err.toStdString();
+    const QString publicKey = QString::fromLatin1(keygen.out.trimmed());
+    const QString otherKey =
+        QString::fromLatin1(qorpack({"keygen", "-o", dir.filePath("other.key")}).out.trimmed());
+    const QByteArray list = R"({"FirstVer": "10"})";
+    writeFile(dir.filePath("list.json"), list);
+    ASSERT_EQ(
+        qorpack({"sign", dir.filePath("list.json"), "--key", dir.filePath("secret.key")}).exitCode,
+        0);
+    const QByteArray signature = readAll(dir.filePath("list.json.sig"));
+    QByteArray changed = list;
+    changed[14] = '2';
+
+    const struct {
+        const char* what;
+        QByteArray served; // the list
+        QByteArray sig;    // empty: no .sig
+        QString key;
+        bool taken;
+    } cases[] = {
+        {"signed", list, signature, publicKey, true},
+        {"a changed byte", changed, signature, publicKey, false},
+        {"no signature", list, "", publicKey, false},
+        {"another key", list, signature, otherKey, false},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> files{{"/list.json", c.served.toStdString()}};
+        if (!c.sig.isEmpty())
+            files["/list.json.sig"] = c.sig.toStdString();
+        DocumentServer server(files);
+        const ToolRun run =
+            qorpack({"check", "update", "--dat",
+                     datWith(dir, server.url("/list.json"), {{"update_key", c.key}})});
+        EXPECT_EQ(run.exitCode, c.taken ? 0 : 1) << c.what << run.err.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value("FirstVer").toString(),
+                  c.taken ? "10" : "")
+            << c.what;
+        if (!c.taken) {
+            EXPECT_TRUE(run.err.contains(QStringLiteral("热更列表访问失败...")))
+                << c.what << run.err.toStdString();
+        }
+    }
+}
+
+// A signature made by an independent implementation of Ed25519 verifies too.
+TEST(QorpackSign, ASignatureOfAnotherToolVerifies) {
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    QTemporaryDir dir;
+    const auto openssl = [&dir](const QStringList& args) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral("openssl"), args);
+        process.waitForFinished(30000);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return process.readAllStandardOutput();
+    };
+    const QByteArray list = R"({"FirstVer": "openssl", "UpdateItem": []})";
+    writeFile(dir.filePath("list.json"), list);
+    openssl({"genpkey", "-algorithm", "ed25519", "-out", "secret.pem"});
+    openssl({"pkeyutl", "-sign", "-rawin", "-inkey", "secret.pem", "-in", "list.json", "-out",
+             "list.sig"});
+    // The public key's DER form ends with its 32 raw bytes.
+    const QByteArray der = openssl({"pkey", "-in", "secret.pem", "-pubout", "-outform", "DER"});
+    ASSERT_GE(der.size(), 32);
+    const QString publicKey = QString::fromLatin1(der.right(32).toBase64());
+
+    DocumentServer server(
+        {{"/list.json", list.toStdString()},
+         {"/list.json.sig", readAll(dir.filePath("list.sig")).toBase64().toStdString()}});
+    const ToolRun run =
+        qorpack({"check", "update", "--dat",
+                 datWith(dir, server.url("/list.json"), {{"update_key", publicKey}})});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value("FirstVer"), "10");
-    EXPECT_EQ(qorpack({"update", "sign", dir.filePath("list.json"), "--key",
-                       dir.filePath("list.json"), "-o", dir.filePath("x.sig")})
-                  .exitCode,
-              1);
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value("FirstVer"), "openssl");
 }
 
 TEST(QorpackDatRelease, OneLinePerEntry) {

@@ -139,6 +139,7 @@ int checkStart(const CommandLine& line) {
     QStringList runningClients;
     TFileDownManager fileDownManager;
     GameStartState startState;
+    bool filesReady = false;
     UpdateAddresses addresses;
     UpdateWindowState windowState;
     QString userId, userName, token;
@@ -241,7 +242,7 @@ int checkStart(const CommandLine& line) {
 
     start = std::make_unique<GameStart>(
         GameStart::Parts{o.gameDir, launcherDir, cocosClientMode, settings, runningClients, info,
-                         fileDownManager, startState},
+                         fileDownManager, startState, filesReady},
         GameStart::Ports{events, events}, std::move(s), dat->record.Title());
     OptionAccountView account(o.user, o.password);
     start->setAccountView(&account);

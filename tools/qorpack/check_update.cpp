@@ -1,14 +1,17 @@
 // qorpack check update: fetches the update list of a .dat file and reads it as the launcher's
 // start button does (the header first, then header and entries), with a launcher folder's
-// DirMd5.txt as the seen list, and prints what the launcher's model makes of it.
+// DirMd5.txt as the seen list, and prints what the launcher's model makes of it. With --home it
+// then installs the system and background files into that folder as the launcher would.
 #include "command.h"
 
 #include "common/status_line.h"
 #include "datfile/extension_block.h"
 #include "model/t_server_info.h"
+#include "update/t_update_manager.h"
 #include "update/update_addresses.h"
 #include "update/update_list.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -57,6 +60,40 @@ QJsonObject report(const TServerInfo& info) {
     };
 }
 
+QString outcomeName(ToolOutcome::Kind kind) {
+    switch (kind) {
+    case ToolOutcome::Current:
+        return QStringLiteral("current");
+    case ToolOutcome::Installed:
+        return QStringLiteral("installed");
+    case ToolOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+// DownloadBy(dtSystem), then DownloadBy(dtBackground), into `home`.
+QJsonArray install(TServerInfo& info, const QString& home, IStatusLine& status) {
+    info.SetResFolder(QString()); // the launcher's resource folder
+    TUpdateManager manager(info);
+    manager.HomePath = home;
+    manager.OnPrint = [&status](TUpdateItem&, const QString& text) {
+        status.Print(mtNormal, text);
+    };
+    const QDir root(home);
+    QJsonArray installed;
+    for (TutDownType type : {dtSystem, dtBackground})
+        for (const ItemOutcome& item : manager.DownloadBy(type))
+            installed.append(QJsonObject{
+                {QStringLiteral("FileName"), item.FileName},
+                {QStringLiteral("target"),
+                 item.target.isEmpty() ? QString() : root.relativeFilePath(item.target)},
+                {QStringLiteral("outcome"), outcomeName(item.outcome.kind)},
+                {QStringLiteral("reason"), item.outcome.reason},
+            });
+    return installed;
+}
+
 } // namespace
 
 int checkUpdate(const CommandLine& line) {
@@ -64,7 +101,7 @@ int checkUpdate(const CommandLine& line) {
     if (!options)
         return line.usageError(options.error());
     for (auto it = options->begin(); it != options->end(); ++it)
-        if (it.key() != u"dat" && it.key() != u"launcher-dir")
+        if (it.key() != u"dat" && it.key() != u"launcher-dir" && it.key() != u"home")
             return line.usageError(QStringLiteral("check update takes no --%1").arg(it.key()));
     if (!options->contains(QStringLiteral("dat")))
         return line.usageError(QStringLiteral("check update needs --dat FILE.dat"));
@@ -109,7 +146,14 @@ int checkUpdate(const CommandLine& line) {
     else if (outcome.read == UpdateListRead::Empty)
         std::fputs("qorpack: the update list is empty: the launcher reads nothing\n", stderr);
 
-    const QByteArray text = QJsonDocument(report(info)).toJson(QJsonDocument::Indented);
+    QJsonObject result = report(info);
+    if (options->contains(QStringLiteral("home"))) {
+        const QString home = QDir(options->value(QStringLiteral("home"))).absolutePath();
+        if (!QDir().mkpath(home))
+            return exitWith(kFailed, QStringLiteral("cannot create the folder %1").arg(home));
+        result.insert(QStringLiteral("installed"), install(info, home, statusLine));
+    }
+    const QByteArray text = QJsonDocument(result).toJson(QJsonDocument::Indented);
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     return kOk;
 }

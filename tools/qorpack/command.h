@@ -37,10 +37,10 @@ int checkUpdate(const CommandLine& line);
 int checkStart(const CommandLine& line);
 int envDecode(const CommandLine& line);
 int envEncode(const CommandLine& line);
+int keygen(const CommandLine& line);
+int sign(const CommandLine& line);
 int storeDecode(const CommandLine& line);
 int storeEncode(const CommandLine& line);
-int updateKeygen(const CommandLine& line);
-int updateSign(const CommandLine& line);
 
 // Prints a one-line reason on stderr and returns `status`.
 int exitWith(int status, const QString& reason);

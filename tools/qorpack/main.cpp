@@ -26,13 +26,16 @@ const Command kCommands[] = {
      "       CALL: login, sendsms, phonereg, phonelogin, identification",
      checkAccount},
     {"check ip", "--dat FILE.dat", checkIp},
+    {"check update",
+     "--dat FILE.dat [--launcher-dir DIR] [--home DIR]\n"
+     "       --home: installs the system and background files into DIR as the launcher would",
+     checkUpdate},
     {"check server", "--dat FILE.dat --srvid ID", checkServer},
     {"check exe", "FILE", checkExe},
     {"check signin",
      "--dat FILE.dat --user U --password P [--subaccount N] [--realname NAME --idcard ID]\n"
      "       N: the small_id of the sub-account to choose",
      checkSignin},
-    {"check update", "--dat FILE.dat [--launcher-dir DIR]", checkUpdate},
     {"check start",
      "--dat FILE.dat --game-dir DIR --user U --password P [--srvid ID] [--subaccount N]\n"
      "       [--realname NAME --idcard ID] [--launch]\n"
@@ -48,10 +51,11 @@ const Command kCommands[] = {
     {"skin extract", "FILE.dat -o DIR", skinExtract},
     {"env decode", "FILE [--key KEY]", envDecode},
     {"env encode", "FILE.json -o OUT [--key KEY]", envEncode},
+    {"keygen", "-o SECRET.key\n       writes a new secret key; prints the public key (update_key)",
+     keygen},
+    {"sign", "LIST.json --key SECRET.key\n       writes LIST.json.sig", sign},
     {"store decode", "FILE.ini [--key KEY]", storeDecode},
     {"store encode", "STORE.json [--key KEY]", storeEncode},
-    {"update keygen", "-o KEYFILE", updateKeygen},
-    {"update sign", "LIST --key KEYFILE -o SIG", updateSign},
 };
 
 QString usageOf(const Command& command) {

@@ -1,4 +1,4 @@
-// qorpack update keygen / update sign: the publisher's side of signed update lists. A launcher
+// qorpack keygen / sign: the publisher's side of signed update lists. A launcher
 // whose extension block carries the public key (update_key) takes only lists whose signature,
 // published at the list's address + ".sig", verifies.
 #include "command.h"
@@ -11,9 +11,9 @@
 
 namespace qor::pack {
 
-int updateKeygen(const CommandLine& line) {
+int keygen(const CommandLine& line) {
     if (line.args.size() != 2 || line.args[0] != u"-o")
-        return line.usageError(QStringLiteral("update keygen takes -o KEYFILE"));
+        return line.usageError(QStringLiteral("keygen takes -o SECRET.key"));
     const QString key = newUpdateSigningKey();
     // Readable by its owner only, and never over an existing key.
     QFile file(line.args[1]);
@@ -28,9 +28,10 @@ int updateKeygen(const CommandLine& line) {
     return kOk;
 }
 
-int updateSign(const CommandLine& line) {
-    if (line.args.size() != 5 || line.args[1] != u"--key" || line.args[3] != u"-o")
-        return line.usageError(QStringLiteral("update sign takes LIST, --key KEYFILE, -o SIG"));
+// The signature goes beside the list, as the launcher fetches it: LIST + ".sig".
+int sign(const CommandLine& line) {
+    if (line.args.size() != 3 || line.args[1] != u"--key")
+        return line.usageError(QStringLiteral("sign takes LIST.json --key SECRET.key"));
     const Result<QByteArray> list = readFile(line.args[0]);
     if (!list)
         return exitWith(kFailed, list.error());
@@ -41,8 +42,10 @@ int updateSign(const CommandLine& line) {
         signUpdateList(*list, QString::fromLatin1(key->trimmed()));
     if (!signature)
         return exitWith(
-            kFailed, QStringLiteral("%1 is not a signing key of update keygen").arg(line.args[2]));
-    if (const Status written = writeFile(line.args[4], *signature + '\n'); !written)
+            kFailed, QStringLiteral("%1 is not a secret key of qorpack keygen").arg(line.args[2]));
+    if (const Status written =
+            writeFile(line.args[0] + kSignatureSuffix.toString(), *signature + '\n');
+        !written)
         return exitWith(kFailed, written.error());
     return kOk;
 }

@@ -23,6 +23,8 @@
 #include "settings/game_settings_flow.h"
 #include "settings/remembered_accounts.h"
 #include "settings/settings_dialog.h"
+#include "update/self_update.h"
+#include "update/update_files.h"
 
 #include <QTimer>
 
@@ -75,6 +77,10 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
         return SendLogin(sID, sPW);
     };
     seams.SavePW = [this](const QString& sid, const QString& spw) { SavePW(sid, spw); };
+    seams.UpdateDatFile = [this] { return UpdateDatFile(); };
+    seams.UpdateMySelf = [this] { return UpdateMySelf(); };
+    seams.UpdateSysFiles = [this] { UpdateSysFiles(); };
+    seams.UpdateBgFiles = [this] { UpdateBgFiles(); };
 }
 
 TuClientApp::~TuClientApp() {
@@ -435,6 +441,26 @@ void TuClientApp::clientReadyStep() {
         FMiniTimer->start();
     FAtCheckVer = false;
     SelectServerNode();
+}
+
+void TuClientApp::UpdateSysFiles() {
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm}, dtSystem).filesReady)
+        state_.filesReady = true;
+}
+
+void TuClientApp::UpdateBgFiles() {
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm}, dtBackground).filesReady)
+        state_.filesReady = true;
+}
+
+bool TuClientApp::UpdateDatFile() {
+    return SelfUpdate(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm)
+        .UpdateDatFile();
+}
+
+bool TuClientApp::UpdateMySelf() {
+    return SelfUpdate(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm)
+        .UpdateMySelf();
 }
 
 } // namespace qor

@@ -67,6 +67,13 @@ public:
     UpgradeResult DoHttp();
     // The window side's update windows; without them DoHttp and RepairClient do nothing.
     void setUpgradeWindows(IUpgradeWindows* windows) { upgradeWindows_ = windows; }
+    // The system and background files into the home directory, with progress on the main
+    // window's bars; they set the files-ready flag.
+    void UpdateSysFiles();
+    void UpdateBgFiles();
+    // Self-update; true when a replacement script was started and the launcher must end.
+    bool UpdateDatFile();
+    bool UpdateMySelf();
 
     // The buttons' operations.
     void StartGame() override;

@@ -28,9 +28,8 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
     GameStartSeams s;
     s.serverTitle = &state.directory.selected.title;
     s.serverAddress = &state.directory.selected.address;
-    // The sign-in and the settings lists are connected by the application object; the
-    // self-update steps (UpdateDatFile, UpdateMySelf, UpdateSysFiles, UpdateBgFiles) stay empty
-    // until they are in.
+    // The sign-in, the settings lists and the self-update steps are connected by the
+    // application object.
     s.readUpdateListUrl = [this] {
         ExecutableStructure record;
         ReadExeInfo(state_, record);
@@ -67,7 +66,7 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
     flow_ = std::make_unique<GameStart>(
         GameStart::Parts{state.uHomePath, launcherDir_, state.directory.cocosClientMode,
                          state.settings, state.runningClients, info, state.fileDownManager,
-                         state.gameStart},
+                         state.gameStart, state.filesReady},
         GameStart::Ports{dialogs, status}, std::move(s), state.windowTitle);
 }
 

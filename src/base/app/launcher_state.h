@@ -69,7 +69,9 @@ public:
     // registry the start button fills.
     UpdateWindowState upgradeWindow;
     TFileDownManager fileDownManager;
-    // What the start button keeps: the files-ready flag and the client's resource task count.
+    // No system or background update files are pending (the start button's update steps).
+    bool filesReady = false;
+    // What the start button keeps: the client's resource task count.
     GameStartState gameStart;
 
     // The sign-in texts and flags.

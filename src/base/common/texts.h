@@ -145,6 +145,23 @@ inline constexpr QStringView kUpgradeFinished = u"更新完成...";
 inline constexpr QStringView kUpgradeDownloadingFile = u"正在下载 %1 (%2/%3)";
 inline constexpr QStringView kUpgradeUnpackingFile = u"正在解压缩 %1 (%2/%3)";
 
+// Update tools (each followed by the file name), the system and background files, self-update.
+inline constexpr QStringView kToolChecking = u"正在检查：";
+inline constexpr QStringView kToolUpdating = u"正在更新：";
+inline constexpr QStringView kToolUpdated = u"更新完成：";
+inline constexpr QStringView kToolFailed = u"更新失败：";
+inline constexpr QStringView kSysFilesDone = u"关键更新完成,请进入游戏";
+inline constexpr QStringView kBgFilesDone = u"所有后台文件更新完成...";
+inline constexpr QStringView kUpdateFilesError = u"更新异常...";
+inline constexpr QStringView kCheckingLauncher = u"检查登陆器版本...";
+inline constexpr QStringView kDownloadingLauncher = u"开始下载登陆器...";
+inline constexpr QStringView kLauncherReplaced = u"登陆器更新完成，请重新打开登陆器";
+inline constexpr QStringView kLauncherCheckDone = u"登陆器更新完成...";
+inline constexpr QStringView kCheckingDat = u"检查Dat文件版本...";
+inline constexpr QStringView kDownloadingDat = u"开始下载配置文件...";
+inline constexpr QStringView kDatReplaced = u"配置下载完成请登录游戏";
+inline constexpr QStringView kDatCheckDone = u"配置下载完成请登录游戏...";
+
 } // namespace qor::texts
 
 namespace qor::texts {

@@ -131,7 +131,7 @@ void GameStart::signInPhase() {
                 seams_.UpdateBgFiles();
         }
         if (sysFiles == 0 && bgFiles == 0)
-            parts_.state.filesReady = true;
+            parts_.filesReady = true;
         if (seams_.enableMiniTimer)
             seams_.enableMiniTimer(parts_.info.FEnabledMini);
         if (seams_.clearAtCheckVer)

@@ -29,8 +29,6 @@ struct GameSettings;
 
 // The process-wide values the start owns.
 struct GameStartState {
-    // No system or background update files are pending (lets the probe enable the buttons).
-    bool filesReady = false;
     // The resource task count handed to the last client started.
     qint32 resTaskCount = 8;
 };
@@ -91,6 +89,7 @@ public:
         TServerInfo& info;
         TFileDownManager& fileDownManager;
         GameStartState& state;
+        bool& filesReady; // no system or background update files are pending
     };
     struct Ports {
         IDialogs& dialogs;

@@ -228,6 +228,8 @@ TransferOutcome transferWithResume(HttpAccess& http, const QUrl& url, const QStr
     request.wait = HttpWait::AllEvents; // a worker thread: nothing else waits on its events
     // Byte offsets must count the content as stored, never a compressed form of it.
     request.header("Accept-Encoding", "identity");
+    if (!options.userAgent.isEmpty())
+        request.header("User-Agent", options.userAgent);
     request.header("Range", "bytes=" + QByteArray::number(start) + '-');
     if (start > 0 && !resume.validator.isEmpty())
         request.header("If-Range", resume.validator);

@@ -24,6 +24,7 @@ struct TransferOptions {
     int stallMs = 30000;   // no byte for this long ends the transfer
     int connectMs = 30000; // from the start until the request is out
     int maxRedirects = 5;
+    QByteArray userAgent; // empty: the access point's own
 };
 
 // What the transfers of one file know about the content whose bytes the file holds; kept

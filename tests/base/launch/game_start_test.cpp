@@ -98,7 +98,7 @@ protected:
     GameStart& make() {
         start = std::make_unique<GameStart>(
             GameStart::Parts{gameDir, launcherDir, cocos, settings, runningClients, info,
-                             fileDownManager, state},
+                             fileDownManager, state, filesReady},
             GameStart::Ports{dialogs, status}, seams, QStringLiteral("Launcher"));
         start->setAccountView(&view);
         return *start;
@@ -127,6 +127,7 @@ protected:
     TServerInfo info;
     TFileDownManager fileDownManager;
     GameStartState state;
+    bool filesReady = false;
     FakeDialogs dialogs;
     RecordingStatus status;
     FakeLauncherView view;
@@ -165,7 +166,7 @@ TEST_F(GameStartTest, FirstPressRunsEveryStepInOrderAndLaunchesInsideTheSignIn) 
     EXPECT_EQ(settings.currentAccount, "player 1 ");
     EXPECT_EQ(start->lastOutcome().kind, StartOutcome::Kind::Launched);
     EXPECT_TRUE(userId.isEmpty()); // a later press signs in again
-    EXPECT_FALSE(state.filesReady);
+    EXPECT_FALSE(filesReady);
     ASSERT_EQ(fileDownManager.count(), 1);
     EXPECT_TRUE(fileDownManager.Find(QStringLiteral("FILE2.PAK")));
 
@@ -290,7 +291,7 @@ TEST_F(GameStartTest, AReplacementStillSignsInAndAHeldStartDoesNothing) {
 
 TEST_F(GameStartTest, FilesReadyWithoutSystemOrBackgroundFiles) {
     make().StartGame();
-    EXPECT_TRUE(state.filesReady);
+    EXPECT_TRUE(filesReady);
     EXPECT_TRUE(calls.contains("miniTimer(0)"));
 }
 
