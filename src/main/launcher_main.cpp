@@ -2,6 +2,7 @@
 // the application object, the windows in their order and the message loop. `--preview` builds
 // the same windows offscreen and saves their picture instead.
 #include "app/client_app.h"
+#include "app/client_start.h"
 #include "app/instance_channel.h"
 #include "app/launcher_config.h"
 #include "app/launcher_state.h"
@@ -23,6 +24,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -113,6 +116,10 @@ int main(int argc, char** argv) {
     UpgradeWindows upgradeWindows;
     TuClientApp clientApp(state, dialogs);
     clientApp.setUpgradeWindows(&upgradeWindows);
+    clientApp.start().screenSize = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->size() : QSize(0, 0);
+    };
     InstanceChannel channel;
     channel.listen(StartupSystem::channelName(state.mutexName));
     startup.settle();

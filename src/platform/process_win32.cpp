@@ -36,4 +36,63 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
     return arguments;
 }
 
+namespace {
+
+// One argument as CommandLineToArgvW reads it back: quoted when it is empty or holds a blank,
+// a tab or a quote; backslashes doubled only before a quote.
+std::string quoteArgument(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
+        return argument;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+} // namespace
+
+ProcessStartResult startProcess(const ProcessStart& start) {
+    std::string line = start.commandLine;
+    if (line.empty()) {
+        line = quoteArgument(start.program);
+        for (const std::string& argument : start.arguments)
+            line += " " + quoteArgument(argument);
+    }
+    std::wstring commandLine = win32::widen(line); // CreateProcessW may write into it
+    const std::wstring program = win32::widen(start.program);
+    const std::wstring workingDir = win32::widen(start.workingDir);
+
+    // The launcher's own startup information with the fill attribute as the only flag: the
+    // show-window value is carried but not applied.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    startup.wShowWindow = SW_SHOW;
+    startup.dwFlags = STARTF_USEFILLATTRIBUTE;
+    startup.dwFillAttribute = 0x18;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        workingDir.empty() ? nullptr : workingDir.c_str(), &startup, &info)) {
+        ProcessStartResult result;
+        result.failure = ProcessStartResult::Failure::System;
+        result.errorCode = GetLastError();
+        result.error = win32::systemErrorText(result.errorCode);
+        return result;
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    ProcessStartResult result;
+    result.processId = info.dwProcessId;
+    return result;
+}
+
 } // namespace qor::platform

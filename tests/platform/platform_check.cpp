@@ -5,12 +5,24 @@
 //                                    mutex until its input ends
 //   platform_check exe-path          the executable's path
 //   platform_check args ARG...       each argument as "[ARG]" on a line of its own
+//   platform_check report FILE ARG...  writes to FILE its path, working folder, command line
+//                                    (Windows) and each argument, one a line; "report" may
+//                                    follow other words (an unquoted path with blanks split up)
 //   platform_check record-url FILE URL
 //                                    writes URL and a line break to FILE (the tests' browser)
 #include "platform.h"
 #include "platform_names.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "win32_text.h"
+#endif
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +60,29 @@ int mutex(const std::string& name, bool hold) {
     return 0;
 }
 
+// What a started program sees, for the tests of startProcess. The report is written under a
+// second name and renamed, so the test never reads half of it.
+int startReport(const std::vector<std::string>& args, std::size_t at) {
+    const std::filesystem::path file = std::filesystem::u8path(args[at + 1]);
+    std::filesystem::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << "exe " << executablePath() << "\n";
+#ifdef _WIN32
+        out << "cwd " << win32::narrow(std::filesystem::current_path().wstring()) << "\n";
+        out << "line " << win32::narrow(GetCommandLineW()) << "\n";
+#else
+        out << "cwd " << std::filesystem::current_path().string() << "\n";
+#endif
+        for (std::size_t i = at + 2; i < args.size(); ++i)
+            out << "arg " << args[i] << "\n";
+    }
+    std::error_code ignored;
+    std::filesystem::rename(part, file, ignored);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +108,10 @@ int main(int argc, char** argv) {
         std::fprintf(file, "%s\n", args[3].c_str());
         return std::fclose(file) == 0 ? 0 : 1;
     }
+    for (std::size_t i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == "report")
+            return startReport(args, i);
     std::fprintf(stderr, "usage: platform_check [mutex NAME [hold] | exe-path | args ARG... | "
-                         "record-url FILE URL]\n");
+                         "report FILE ARG... | record-url FILE URL]\n");
     return 64;
 }

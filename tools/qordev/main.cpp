@@ -1,6 +1,7 @@
 // qordev: the loopback development backend. Binds 127.0.0.1 only; prints the port it listens
 // on as the first line of stdout.
 #include "account_service.h"
+#include "demo_client.h"
 #include "dev_config.h"
 #include "directory_config.h"
 #include "directory_service.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <condition_variable>
@@ -99,12 +101,13 @@ int main(int argc, char** argv) {
     // For the game servers, whose sockets run on a Qt thread of their own.
     QCoreApplication application(argc, argv);
 
-    const qor::Result<DevConfig> config =
+    qor::Result<DevConfig> config =
         options.config.isEmpty() ? DevConfig::fromJson({}) : DevConfig::load(options.config);
     if (!config) {
         std::fprintf(stderr, "qordev: %s\n", qPrintable(config.error()));
         return 2;
     }
+    const QTemporaryDir demoFolder; // the demo client package, for the life of the server
     const qor::Result<DirectoryConfig> directory =
         DirectoryConfig::fromJson(config->raw.value(QStringLiteral("directory")));
     if (!directory) {
@@ -131,8 +134,9 @@ int main(int argc, char** argv) {
     addAccountService(router, *config);
     addIpService(router, *config);
     addDirectoryService(router, *directory, *servers, config->gameId);
-    for (const qor::Status added : {addUpdateService(router, *config),
-                                     addPackageService(router, *config)}) {
+    for (const qor::Status added :
+         {addDemoClient(router, *config, demoFolder.path()), addUpdateService(router, *config),
+          addPackageService(router, *config)}) {
         if (!added) {
             std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
             return 2;

@@ -34,6 +34,7 @@ int formPrint(const CommandLine& line);
 int skinExtract(const CommandLine& line);
 int datRelease(const CommandLine& line);
 int checkUpdate(const CommandLine& line);
+int checkStart(const CommandLine& line);
 int envDecode(const CommandLine& line);
 int envEncode(const CommandLine& line);
 int keygen(const CommandLine& line);

@@ -254,6 +254,10 @@ TQorGameSdk* HeadlessDirectory::accountClient() {
     return rig_->accountClient.get();
 }
 
+const DirectoryState& HeadlessDirectory::state() const {
+    return rig_->state;
+}
+
 const QList<TMessageType>& HeadlessDirectory::statusTypes() const {
     return rig_->status.types;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace qor {
+struct DirectoryState;
 class TQorGameSdk;
 class TServerInfo;
 class TServerItem;
@@ -53,6 +54,9 @@ public:
     const Whitelist& whitelist() const;
     // The account service client the edition information made; none before.
     TQorGameSdk* accountClient();
+    // The directory's values: the selected game server once a probe connected, the Cocos client
+    // mode.
+    const DirectoryState& state() const;
     // Every status line the launcher would have shown, in order.
     const QStringList& statusLines() const;
     // The kind of each of those lines.

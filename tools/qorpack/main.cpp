@@ -36,6 +36,11 @@ const Command kCommands[] = {
      "--dat FILE.dat --user U --password P [--subaccount N] [--realname NAME --idcard ID]\n"
      "       N: the small_id of the sub-account to choose",
      checkSignin},
+    {"check start",
+     "--dat FILE.dat --game-dir DIR --user U --password P [--srvid ID] [--subaccount N]\n"
+     "       [--realname NAME --idcard ID] [--launch]\n"
+     "       runs the whole start chain; prints one JSON event per line, the result last",
+     checkStart},
     {"check download",
      "URL -o FILE\n"
      "       continues a partial FILE as the launcher would; prints\n"

@@ -7,6 +7,7 @@
 #include "account/phone_reg_account.h"
 #include "account/sign_in.h"
 #include "app/client_directory.h"
+#include "app/client_start.h"
 #include "app/exe_info.h"
 #include "app/launcher_state.h"
 #include "app/log.h"
@@ -62,6 +63,24 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
         if (directory_)
             directory_->browser().ShowServerList();
     };
+    start_ = std::make_unique<ClientStart>(state_, *FServerInfo, dialogs_, *this, *FMiniTimer,
+                                           FAtCheckVer, [this] { DoHttp(); });
+    // The start's steps that other subsystems own.
+    GameStartSeams& seams = start_->seams();
+    seams.userId = &state_.signIn.userId;
+    seams.boLoginSucess = &state_.signIn.boLoginSucess;
+    seams.rebuildSettingLists = [this] {
+        FillResolutionList();
+        FillDownloadLevelList();
+    };
+    seams.SendLogin = [this](const QString& sID, const QString& sPW) {
+        return SendLogin(sID, sPW);
+    };
+    seams.SavePW = [this](const QString& sid, const QString& spw) { SavePW(sid, spw); };
+    seams.UpdateDatFile = [this] { return UpdateDatFile(); };
+    seams.UpdateMySelf = [this] { return UpdateMySelf(); };
+    seams.UpdateSysFiles = [this] { UpdateSysFiles(); };
+    seams.UpdateBgFiles = [this] { UpdateBgFiles(); };
 }
 
 TuClientApp::~TuClientApp() {
@@ -127,6 +146,7 @@ void TuClientApp::SavePW(const QString& sid, const QString& spw) {
 }
 
 void TuClientApp::setMainForm(ILauncherView* view, IServerBrowserView* servers) {
+    start_->flow().setAccountView(view);
     signIn_->setView(view, view);
     if (!view) {
         directory_.reset();
@@ -182,6 +202,12 @@ void TuClientApp::EnableLoginButtons(bool Enabled) {
 }
 
 void TuClientApp::StartGame() {
+    // A tool that stops at the sign-in (qorpack check signin) records the launch through its
+    // launch port instead of running the start.
+    if (!launch_) {
+        start_->flow().StartGame();
+        return;
+    }
     switch (signInStage(state_.signIn)) {
     case SignInStage::NotSignedIn:
         signInPhase();

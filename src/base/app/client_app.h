@@ -23,6 +23,7 @@ namespace qor {
 
 class AccountPages;
 class ClientDirectory;
+class ClientStart;
 class GameSettingsFlow;
 class IAccountDialogs;
 class IDialogs;
@@ -172,6 +173,8 @@ public:
     QTimer* connectNodeTimer() const { return FconnectNodeTimer; }
     // The server directory; none before the main window brought its server controls.
     ClientDirectory* directory() const { return directory_.get(); }
+    // The start button's flow and its seams.
+    ClientStart& start() const { return *start_; }
 
 signals:
     // The player confirmed closing: the launcher ends.
@@ -217,6 +220,7 @@ private:
     std::unique_ptr<Identification> identification_;
     std::unique_ptr<ClientDirectory> directory_;
     IUpgradeWindows* upgradeWindows_ = nullptr;
+    std::unique_ptr<ClientStart> start_;
 };
 
 } // namespace qor

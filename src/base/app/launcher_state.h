@@ -9,6 +9,7 @@
 #include "datfile/executable_structure.h"
 #include "directory/directory_state.h"
 #include "launch/client_location.h"
+#include "launch/game_start.h"
 #include "model/whitelist.h"
 #include "settings/game_settings.h"
 #include "update/t_file_down_manager.h"
@@ -70,6 +71,8 @@ public:
     TFileDownManager fileDownManager;
     // No system or background update files are pending (the start button's update steps).
     bool filesReady = false;
+    // What the start button keeps: the client's resource task count.
+    GameStartState gameStart;
 
     // The sign-in texts and flags.
     SignInState signIn;

@@ -163,3 +163,16 @@ inline constexpr QStringView kDatReplaced = u"配置下载完成请登录游戏"
 inline constexpr QStringView kDatCheckDone = u"配置下载完成请登录游戏...";
 
 } // namespace qor::texts
+
+namespace qor::texts {
+
+// The start button (%1: the client executable relative to the game directory).
+inline constexpr QStringView kChooseServerFirst = u"请先选择游戏区！";
+inline constexpr QStringView kClientMissing = u"客户端文件“%1”不存在，无法启动游戏";
+inline constexpr QStringView kNoMoreClients = u"不可打开更多的客户端！";
+inline constexpr QStringView kClientStartFailed = u"游戏启动失败.Error:";
+// A Windows client outside Windows without wine or a runner named by QOR_CLIENT_RUNNER.
+inline constexpr QStringView kNoClientRunner =
+    u"游戏启动失败:客户端是Windows程序,请安装wine或用QOR_CLIENT_RUNNER指定运行程序";
+
+} // namespace qor::texts

@@ -1,0 +1,267 @@
+// qorpack check start: the launcher's whole start chain without a window, with the launcher's
+// own flows: the edition information, the server list and the probe, then the start button
+// (update list, update window, required files, sign-in, launch phase). Replacements of the
+// launcher and its .dat are decided, never carried out; the shortcut is reported, never made.
+#include "command.h"
+#include "headless_directory.h"
+#include "start_events.h"
+
+#include "account/device_info.h"
+#include "account/qor_game_sdk.h"
+#include "datfile/extension_block.h"
+#include "directory/directory_state.h"
+#include "launch/game_start.h"
+#include "launch/required_files_release.h"
+#include "model/json_access.h"
+#include "model/t_server_info.h"
+#include "model/t_server_item.h"
+#include "model/t_server_list.h"
+#include "model/t_srvlist.h"
+#include "net/http_access.h"
+#include "net/http_request.h"
+#include "settings/game_settings.h"
+#include "update/client_version_check.h"
+#include "update/t_file_down_manager.h"
+#include "update/update_addresses.h"
+#include "update/update_list.h"
+#include "update/upgrade_window_flow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace qor::pack {
+
+namespace {
+
+struct StartOptions {
+    QString dat, gameDir, user, password, srvid, subaccount, realname, idcard;
+    bool launch = false;
+};
+
+void note(const QString& text) {
+    std::fprintf(stderr, "qorpack: %s\n", qPrintable(text));
+}
+
+// How long the probe may take to connect and answer the challenge.
+constexpr int kProbeWaitMs = 5000;
+
+// The edition information and the server list, then the probe of the server with the given id
+// (else the first of the list), as a click on its tree row does: it becomes the selected game
+// server once the server's challenge has been answered.
+Result<TServerItem*> chooseServer(HeadlessDirectory& directory, const QString& srvid) {
+    if (directory.usesLocalServers())
+        return fail(QStringLiteral("the .dat names no edition address"));
+    if (const Status retrieved = directory.retrieve(); !retrieved)
+        return fail(retrieved.error());
+    const TServerList& servers = directory.info().ServerList();
+    TServerItem* server = nullptr;
+    for (qsizetype i = 0; i < servers.Count() && !server; ++i)
+        if (srvid.isEmpty() || servers.GetItem(i)->Fsrvid == srvid)
+            server = servers.GetItem(i);
+    if (!server)
+        return fail(srvid.isEmpty() ? QStringLiteral("the server list holds no server")
+                                    : QStringLiteral("no server with id %1").arg(srvid));
+    const ProbeOutcome probed = directory.probe(*server, kProbeWaitMs);
+    if (!probed.connected || !probed.answered)
+        return fail(QStringLiteral("the probe of %1:%2 did not succeed: %3")
+                        .arg(probed.host)
+                        .arg(probed.port)
+                        .arg(probed.status));
+    return server;
+}
+
+} // namespace
+
+int checkStart(const CommandLine& line) {
+    QStringList args = line.args;
+    StartOptions o;
+    o.launch = args.removeAll(QStringLiteral("--launch")) > 0;
+    const Result<QHash<QString, QString>> parsed = parseOptions(args);
+    if (!parsed)
+        return line.usageError(parsed.error());
+    const QStringList known = {"dat",   "game-dir",   "user",     "password",
+                               "srvid", "subaccount", "realname", "idcard"};
+    for (auto it = parsed->begin(); it != parsed->end(); ++it)
+        if (!known.contains(it.key()))
+            return line.usageError(QStringLiteral("check start takes no --%1").arg(it.key()));
+    for (const char* name : {"dat", "game-dir", "user", "password"})
+        if (!parsed->contains(QLatin1String(name)))
+            return line.usageError(QStringLiteral("check start needs --%1").arg(name));
+    if (parsed->contains("realname") != parsed->contains("idcard"))
+        return line.usageError(QStringLiteral("--realname and --idcard go together"));
+    o.dat = parsed->value("dat");
+    o.gameDir = QDir(parsed->value("game-dir")).absolutePath() + u'/';
+    o.user = parsed->value("user");
+    o.password = parsed->value("password");
+    o.srvid = parsed->value("srvid");
+    o.subaccount = parsed->value("subaccount");
+    o.realname = parsed->value("realname");
+    o.idcard = parsed->value("idcard");
+
+    int status = kOk;
+    const std::optional<DatFileInfo> dat = readDat(o.dat, &status);
+    if (!dat)
+        return status;
+    if (!QDir().mkpath(o.gameDir))
+        return exitWith(kFailed, QStringLiteral("%1: cannot create the folder").arg(o.gameDir));
+    const LauncherExtension extension = dat->extension
+                                            ? LauncherExtension::fromJson(*dat->extension)
+                                            : LauncherExtension::defaults();
+
+    StartEvents events;
+    HeadlessDirectory directory(*dat);
+    TServerInfo& info = directory.info();
+    const auto finish = [&](const QString& outcome, const QString& reason) {
+        events.result(outcome, reason);
+        return outcome == u"launched" || outcome == u"ready" ? kOk : kFailed;
+    };
+    const Result<TServerItem*> chosen = chooseServer(directory, o.srvid);
+    if (!chosen)
+        return finish(QStringLiteral("failed"), chosen.error());
+    const SelectedGameServer& server = directory.state().selected;
+    TQorGameSdk* sdk = directory.accountClient();
+    if (!sdk)
+        return finish(QStringLiteral("failed"),
+                      QStringLiteral("the edition made no account client"));
+    note(QStringLiteral("server \"%1\" at %2:%3")
+             .arg(server.title, server.address)
+             .arg(server.port));
+
+    // The process-wide values the start reads, for this one run.
+    const QString launcherDir = QFileInfo(o.dat).absolutePath() + u'/';
+    const bool cocosClientMode = directory.state().cocosClientMode;
+    HttpAccess http;
+    GameSettings settings;
+    QStringList runningClients;
+    TFileDownManager fileDownManager;
+    GameStartState startState;
+    bool filesReady = false;
+    UpdateAddresses addresses;
+    UpdateWindowState windowState;
+    QString userId, userName, token;
+    bool boLoginSucess = false;
+    UpdateList updateList(info, addresses, events, launcherDir, extension.updateKey);
+    std::unique_ptr<GameStart> start;
+
+    GameStartSeams s;
+    s.userId = &userId;
+    s.boLoginSucess = &boLoginSucess;
+    s.serverTitle = &server.title;
+    s.serverAddress = &server.address;
+    s.readUpdateListUrl = [&] { return addresses.updateListUrl = dat->record.UpdateListURL(); };
+    s.DoUpdate = [&](bool bo) { updateList.DoUpdate(bo); };
+    s.ClinetVersionMd5 = [&] {
+        ClientVersionCheck(info, addresses, http, events).ClinetVersionMd5(cocosClientMode);
+    };
+    s.DoHttp = [&] {
+        UpgradeInput input = UpgradeInput::fromModel(info, addresses);
+        input.gameDir = o.gameDir;
+        input.cocosMode = cocosClientMode;
+        input.appid = dat->record.appid();
+        input.promoter = dat->record.Promoter();
+        input.envKey = extension.envKey;
+        const UpgradeResult result = DoHttp(events, windowState, input);
+        note(QStringLiteral("update window: %1")
+                 .arg(result.reason.isEmpty() ? QStringLiteral("done") : result.reason));
+    };
+    s.ReleaseRequiredFiles = [&]() -> Status {
+        const Result<QList<RequiredFileOutcome>> released =
+            RequiredFilesRelease(events).run(o.dat, dat->form, {o.gameDir, info.FResFolder});
+        if (!released)
+            return fail(released.error());
+        for (const RequiredFileOutcome& outcome : *released)
+            if (outcome.written)
+                events.file(o.gameDir + outcome.target);
+        return {};
+    };
+    s.CreateShortCut = [&]() -> Status {
+        note(QStringLiteral("shortcut \"%1\" to %2 (not made)")
+                 .arg(dat->record.sAppName(), o.gameDir + QFileInfo(o.dat).completeBaseName()));
+        return {};
+    };
+    // The stand-in sign-in: the account service's answer decides; the sign-in flow with its
+    // sub-account and real-name branches takes its place once it is connected.
+    s.SendLogin = [&](const QString& sID, const QString& sPW) {
+        const QString reply = sdk->User_login(
+            sID, sPW, deviceId(), deviceInformationText(dat->record, readDeviceFacts(0, 0)));
+        const QJsonObject object = QJsonDocument::fromJson(reply.toUtf8()).object();
+        const QJsonObject data = object.value("data").toObject();
+        if (json::integer(object, u"code") != 200 || data.value("uid").toString().isEmpty()) {
+            events.messageBox(object.value("msg").toString(reply), QStringLiteral("提示"),
+                              IDialogs::Icon::Error, IDialogs::Buttons::Ok);
+            return false;
+        }
+        userId = data.value("uid").toString();
+        token = data.value("token").toString();
+        userName = sID;
+        boLoginSucess = true;
+        start->StartGame();
+        return true;
+    };
+    s.clientEnvInputs = [&] {
+        ClientEnvInputs in;
+        in.fromRecord(dat->record);
+        in.mainServerId = (*chosen)->FMainsrvid.toInt();
+        in.serverTitle = server.title;
+        in.serverName = server.name;
+        in.serverAddress = server.address;
+        in.serverPort = server.port;
+        in.resourceHost = server.resHost;
+        in.resourcePort = server.resPort;
+        in.targetAddress = server.targetAddress;
+        in.targetPort = server.targetPort;
+        in.protectedHost = server.protectedHost;
+        in.userName = userName;
+        in.userId = userId;
+        in.token = token;
+        in.resUrlWin = info.Srvlist().FresURL_win;
+        in.resVerPc = info.Srvlist().FresVerPc;
+        in.gmPcResUrl = info.Srvlist().FgmPcResURL;
+        in.gmResVerWin = info.Srvlist().FgmResVerWin;
+        in.readDevice(0, 0);
+        in.payApi = extension.payApi;
+        in.sdkDomain = extension.sdkDomain;
+        in.envKey = extension.envKey;
+        return in;
+    };
+    s.startProcess = [&](const platform::ProcessStart& p) {
+        if (!cocosClientMode)
+            events.file(GetLauncherIniPath(launcherDir, o.gameDir));
+        events.file(envFilePath(o.gameDir, cocosClientMode));
+        QStringList arguments;
+        for (const std::string& argument : p.arguments)
+            arguments << QString::fromStdString(argument);
+        events.start(QString::fromStdString(p.program), arguments,
+                     QString::fromStdString(p.workingDir));
+        return o.launch ? platform::startProcess(p) : platform::ProcessStartResult();
+    };
+
+    start = std::make_unique<GameStart>(
+        GameStart::Parts{o.gameDir, launcherDir, cocosClientMode, settings, runningClients, info,
+                         fileDownManager, startState, filesReady},
+        GameStart::Ports{events, events}, std::move(s), dat->record.Title());
+    OptionAccountView account(o.user, o.password);
+    start->setAccountView(&account);
+    start->StartGame();
+
+    const StartOutcome& outcome = start->lastOutcome();
+    switch (outcome.kind) {
+    case StartOutcome::Kind::Launched:
+        return finish(o.launch ? QStringLiteral("launched") : QStringLiteral("ready"),
+                      outcome.reason);
+    case StartOutcome::Kind::Refused:
+        return finish(QStringLiteral("refused"), outcome.reason);
+    case StartOutcome::Kind::SignedIn:
+    case StartOutcome::Kind::None:
+        return finish(QStringLiteral("refused"), QStringLiteral("signed in, but held"));
+    case StartOutcome::Kind::Failed:
+        break;
+    }
+    return finish(QStringLiteral("failed"), outcome.reason);
+}
+
+} // namespace qor::pack

@@ -1,0 +1,98 @@
+#include "start_events.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace qor::pack {
+
+namespace {
+
+QString answerText(IDialogs::Answer answer) {
+    switch (answer) {
+    case IDialogs::Answer::Ok:
+        return QStringLiteral("ok");
+    case IDialogs::Answer::Cancel:
+        return QStringLiteral("cancel");
+    case IDialogs::Answer::Yes:
+        return QStringLiteral("yes");
+    case IDialogs::Answer::No:
+        return QStringLiteral("no");
+    }
+    return {};
+}
+
+// Shows nothing; closes as soon as the flow asks.
+class HeadlessUpgradeWindow final : public IUpgradeWindow {
+public:
+    void showStatus(const QString& text) override {
+        if (text == last_)
+            return;
+        last_ = text;
+        std::fprintf(stderr, "qorpack: update window: %s\n", qPrintable(text));
+    }
+    void showCurrentProgress(qint64, qint64) override {}
+    void showOverallProgress(qint64, qint64) override {}
+    void showModal(IUpgradeWindowEvents& events) override {
+        events_ = &events;
+        loop_.exec();
+    }
+    void closeWindow() override {
+        if (events_ && events_->closeQuery())
+            loop_.quit();
+    }
+
+private:
+    IUpgradeWindowEvents* events_ = nullptr;
+    QEventLoop loop_;
+    QString last_;
+};
+
+} // namespace
+
+void StartEvents::line(const QJsonObject& object) {
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+}
+
+void StartEvents::Print(TMessageType type, const QString& message) {
+    const char* name = type == mtError ? "error" : type == mtWaringin ? "warning" : "normal";
+    line({{"event", "status"}, {"type", name}, {"text", message}});
+}
+
+IDialogs::Answer StartEvents::messageBox(const QString& text, const QString& caption, Icon,
+                                         Buttons buttons) {
+    std::optional<Answer> answer = answerBox ? answerBox(text, caption) : std::nullopt;
+    if (!answer)
+        answer = buttons == Buttons::Ok      ? Answer::Ok
+                 : buttons == Buttons::YesNo ? Answer::No
+                                             : Answer::Cancel;
+    line({{"event", "dialog"},
+          {"caption", caption},
+          {"text", text},
+          {"answer", answerText(*answer)}});
+    return *answer;
+}
+
+void StartEvents::file(const QString& path) {
+    line({{"event", "file"}, {"path", path}});
+}
+
+void StartEvents::start(const QString& program, const QStringList& arguments, const QString& cwd) {
+    line({{"event", "start"},
+          {"program", program},
+          {"arguments", QJsonArray::fromStringList(arguments)},
+          {"cwd", cwd}});
+}
+
+void StartEvents::result(const QString& outcome, const QString& reason) {
+    line({{"event", "result"}, {"outcome", outcome}, {"reason", reason}});
+}
+
+std::unique_ptr<IUpgradeWindow> StartEvents::createUpgradeWindow() {
+    return std::make_unique<HeadlessUpgradeWindow>();
+}
+
+} // namespace qor::pack
