@@ -18,7 +18,7 @@ namespace qor::pack {
 
 namespace {
 
-// Why the publisher's specification cannot be built; thrown inside readSpec only.
+// Why the publisher's build description cannot be built; thrown inside readSpec only.
 struct SpecError {
     QString reason;
 };
@@ -48,7 +48,7 @@ QString jsonTypeName(const QJsonValue& value) {
                         .arg(where, QLatin1StringView(expected), jsonTypeName(value))};
 }
 
-// Refuses keys the specification does not know at this level, naming them.
+// Refuses keys a build description does not know at this level, naming them.
 void onlyKeys(const QJsonObject& object, const QStringList& known, const QString& where) {
     QStringList unknown;
     for (const QString& key : object.keys())
@@ -104,7 +104,7 @@ QJsonObject parseSpec(const QString& path) {
         throw SpecError{QStringLiteral("%1: %2: %3")
                             .arg(path, position(bytes, error.offset), error.errorString())};
     if (!document.isObject())
-        throw SpecError{QStringLiteral("%1: the specification must be a JSON object, not %2")
+        throw SpecError{QStringLiteral("%1: the build description must be a JSON object, not %2")
                             .arg(path, document.isArray() ? QStringLiteral("an array")
                                                           : QStringLiteral("a plain value"))};
     return document.object();
@@ -172,7 +172,7 @@ DatContents readSpec(const QString& specPath) {
     onlyKeys(spec,
              {QStringLiteral("form"), QStringLiteral("record"), QStringLiteral("skin"),
               QStringLiteral("extension"), QStringLiteral("required")},
-             QStringLiteral("the specification"));
+             QStringLiteral("the build description"));
     const QDir base = QFileInfo(specPath).absoluteDir();
 
     DatContents contents;
