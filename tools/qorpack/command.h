@@ -53,6 +53,8 @@ Status writeFile(const QString& path, const QByteArray& bytes);
 // "--name value" pairs after the positional arguments; fails on a stray word, a name given
 // twice or a name without its value.
 Result<QHash<QString, QString>> parseOptions(const QStringList& args);
+// The value of the only option allowed, "--key", or `fallback` when it is not given.
+Result<QString> keyOption(const QStringList& args, const QString& fallback);
 
 // The .dat file as the launcher reads it at start-up; on failure the reason is printed and
 // `status` set (1 when it cannot be opened, 2 when it is damaged).

@@ -15,14 +15,11 @@ namespace qor::pack {
 namespace {
 
 // The key of --key, or the build's built-in env_key.
-Result<QByteArray> keyOption(const QStringList& args) {
-    const Result<QHash<QString, QString>> options = parseOptions(args);
-    if (!options)
-        return fail(options.error());
-    for (auto it = options->begin(); it != options->end(); ++it)
-        if (it.key() != u"key")
-            return fail(QStringLiteral("unknown option --%1").arg(it.key()));
-    return options->value(QStringLiteral("key"), LauncherExtension::defaults().envKey).toUtf8();
+Result<QByteArray> envKey(const QStringList& args) {
+    const Result<QString> key = keyOption(args, LauncherExtension::defaults().envKey);
+    if (!key)
+        return fail(key.error());
+    return key->toUtf8();
 }
 
 } // namespace
@@ -30,7 +27,7 @@ Result<QByteArray> keyOption(const QStringList& args) {
 int envDecode(const CommandLine& line) {
     if (line.args.isEmpty())
         return line.usageError(QStringLiteral("env decode needs a FILE"));
-    const Result<QByteArray> key = keyOption(line.args.mid(1));
+    const Result<QByteArray> key = envKey(line.args.mid(1));
     if (!key)
         return line.usageError(key.error());
     const Result<QByteArray> file = readFile(line.args[0]);
@@ -47,7 +44,7 @@ int envDecode(const CommandLine& line) {
 int envEncode(const CommandLine& line) {
     if (line.args.size() < 3 || line.args[1] != u"-o")
         return line.usageError(QStringLiteral("env encode takes FILE.json, -o and OUT"));
-    const Result<QByteArray> key = keyOption(line.args.mid(3));
+    const Result<QByteArray> key = envKey(line.args.mid(3));
     if (!key)
         return line.usageError(key.error());
     const Result<QByteArray> text = readFile(line.args[0]);

@@ -48,6 +48,16 @@ Result<QHash<QString, QString>> parseOptions(const QStringList& args) {
     return options;
 }
 
+Result<QString> keyOption(const QStringList& args, const QString& fallback) {
+    const Result<QHash<QString, QString>> options = parseOptions(args);
+    if (!options)
+        return fail(options.error());
+    for (auto it = options->begin(); it != options->end(); ++it)
+        if (it.key() != u"key")
+            return fail(QStringLiteral("unknown option --%1").arg(it.key()));
+    return options->value(QStringLiteral("key"), fallback);
+}
+
 std::optional<DatFileInfo> readDat(const QString& path, int* status) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -21,15 +21,11 @@ namespace qor::pack {
 namespace {
 
 // The key of --key, or the build's built-in store_key.
-Result<QByteArray> keyOption(const QStringList& args) {
-    const Result<QHash<QString, QString>> options = parseOptions(args);
-    if (!options)
-        return fail(options.error());
-    for (auto it = options->begin(); it != options->end(); ++it)
-        if (it.key() != u"key")
-            return fail(QStringLiteral("unknown option --%1").arg(it.key()));
-    return store::keyBytes(
-        options->value(QStringLiteral("key"), LauncherExtension::defaults().storeKey));
+Result<QByteArray> storeKey(const QStringList& args) {
+    const Result<QString> key = keyOption(args, LauncherExtension::defaults().storeKey);
+    if (!key)
+        return fail(key.error());
+    return store::keyBytes(*key);
 }
 
 // The store of the settings file, with its passwords as "<set>" or "".
@@ -74,7 +70,7 @@ Result<QJsonObject> shownStore(const QString& path, const QByteArray& key) {
 int storeDecode(const CommandLine& line) {
     if (line.args.isEmpty())
         return line.usageError(QStringLiteral("store decode needs a FILE.ini"));
-    const Result<QByteArray> key = keyOption(line.args.mid(1));
+    const Result<QByteArray> key = storeKey(line.args.mid(1));
     if (!key)
         return line.usageError(key.error());
     const Result<QJsonObject> shown = shownStore(line.args[0], *key);
@@ -88,7 +84,7 @@ int storeDecode(const CommandLine& line) {
 int storeEncode(const CommandLine& line) {
     if (line.args.isEmpty())
         return line.usageError(QStringLiteral("store encode needs a STORE.json"));
-    const Result<QByteArray> key = keyOption(line.args.mid(1));
+    const Result<QByteArray> key = storeKey(line.args.mid(1));
     if (!key)
         return line.usageError(key.error());
     const Result<QByteArray> bytes = readFile(line.args[0]);
