@@ -3,6 +3,7 @@
 // goes to stdout as one JSON event per line, and the dialogs are answered from the options.
 #include "command.h"
 #include "headless_directory.h"
+#include "option_account_view.h"
 
 #include "account/account_dialogs.h"
 #include "account/identification.h"
@@ -64,34 +65,6 @@ class LaunchRecorder final : public ILaunchPort {
 public:
     bool launched = false;
     void launchGame() override { launched = true; }
-};
-
-// The main window's account and password edits, as typed on the command line.
-class TypedAccountView final : public IAccountView {
-public:
-    TypedAccountView(QString account, QString password)
-        : account_(std::move(account)), password_(std::move(password)) {}
-    bool hasAccountEdit() const override { return true; }
-    QString accountEditText() const override { return account_; }
-    void setAccountEditText(const QString& text) override { account_ = text; }
-    void setAccountEditHelpText(const QString&) override {}
-    bool hasPasswordEdit() const override { return true; }
-    QString passwordText() const override { return password_; }
-    void setPasswordText(const QString& text) override { password_ = text; }
-    bool hasAccountCombobox() const override { return false; }
-    QString accountComboboxText() const override { return {}; }
-    void setAccountComboboxText(const QString&, TextLook) override {}
-    void setAccountComboboxLook(TextLook) override {}
-    QStringList accountComboboxTexts() const override { return {}; }
-    void setAccountItems(const QStringList&) override {}
-    bool hasRememberBox() const override { return false; }
-    bool rememberBoxChecked() const override { return false; }
-    void setRememberBoxChecked(bool) override {}
-    QList<bool> rememberBoxStates() const override { return {}; }
-
-private:
-    QString account_;
-    QString password_;
 };
 
 // The real-name dialog's boxes, filled from the options.
@@ -264,7 +237,7 @@ int checkSignin(const CommandLine& line) {
     accountDialogs.subAccount = subAccount;
     if (options.contains("realname"))
         accountDialogs.realName = {options.value("realname"), options.value("idcard")};
-    TypedAccountView typed(options.value("user"), options.value("password"));
+    OptionAccountView typed(options.value("user"), options.value("password"));
     app.setUrlOpener(&pages);
     app.setLaunchPort(&launch);
     app.setAccountDialogs(&accountDialogs);

@@ -4,6 +4,7 @@
 // launcher and its .dat are decided, never carried out; the shortcut is reported, never made.
 #include "command.h"
 #include "headless_directory.h"
+#include "option_account_view.h"
 #include "start_events.h"
 
 #include "account/device_info.h"

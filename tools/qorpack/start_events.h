@@ -1,10 +1,9 @@
 // What `qorpack check start` prints, one JSON object per line on stdout, and the headless ports
 // through which the launcher's flows reach it: the status line, message boxes answered from the
-// options, the update window, and the main window's account controls holding the options.
+// options and the update window.
 #pragma once
 
 #include "common/dialogs.h"
-#include "common/launcher_view.h"
 #include "common/status_line.h"
 #include "update/upgrade_window.h"
 
@@ -37,34 +36,6 @@ public:
 
 private:
     static void line(const QJsonObject& object);
-};
-
-// The account edit and password edit of a skin that has both, holding the options' texts.
-class OptionAccountView final : public IAccountView {
-public:
-    OptionAccountView(QString account, QString password)
-        : account_(std::move(account)), password_(std::move(password)) {}
-    bool hasAccountEdit() const override { return true; }
-    QString accountEditText() const override { return account_; }
-    void setAccountEditText(const QString& text) override { account_ = text; }
-    void setAccountEditHelpText(const QString&) override {}
-    bool hasPasswordEdit() const override { return true; }
-    QString passwordText() const override { return password_; }
-    void setPasswordText(const QString& text) override { password_ = text; }
-    bool hasAccountCombobox() const override { return false; }
-    QString accountComboboxText() const override { return {}; }
-    void setAccountComboboxText(const QString&, TextLook) override {}
-    void setAccountComboboxLook(TextLook) override {}
-    QStringList accountComboboxTexts() const override { return {}; }
-    void setAccountItems(const QStringList&) override {}
-    bool hasRememberBox() const override { return false; }
-    bool rememberBoxChecked() const override { return false; }
-    void setRememberBoxChecked(bool) override {}
-    QList<bool> rememberBoxStates() const override { return {}; }
-
-private:
-    QString account_;
-    QString password_;
 };
 
 } // namespace qor::pack
