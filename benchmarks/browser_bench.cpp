@@ -2,6 +2,7 @@
 // without widgets: the rules' own cost, the rows made in one update bracket.
 #include "fake_browser_view.h"
 #include "fake_window.h"
+#include "server_list_bench.h"
 
 #include "account/qor_game_sdk.h"
 #include "common/status_line.h"
@@ -23,30 +24,13 @@ namespace {
 
 using namespace qor;
 
-class NoStatus final : public IStatusLine {
-public:
-    void Print(TMessageType, const QString&) override {}
-};
-
-class Values final : public ILauncherValues {
-public:
-    qint32 selectedServerId() const override { return 105000; }
-    void setServerIds(qint32, qint32) override {}
-    QString g_sResolution() const override { return QStringLiteral("1024x768"); }
-    bool FAtCheckVer() const override { return false; }
-    bool filesReady() const override { return true; }
-};
+using bench::addServers;
+using bench::NoStatus;
+using bench::Values;
 
 struct Browser {
     explicit Browser(bool withCombo) {
-        for (int s = 0; s < 10000; ++s) {
-            TServerItem& server = *info.ServerList().Add();
-            server.FGroupName = QStringLiteral("电信%1区").arg(s % 100);
-            server.FDisplayName = QStringLiteral("青云%1服").arg(s);
-            server.Fsrvid = QString::number(100000 + s);
-            server.FState = s % 4 + 1;
-            server.SetImageIndex(1);
-        }
+        addServers(info, 1);
         view.addTree(8);
         if (withCombo)
             view.addCombo();

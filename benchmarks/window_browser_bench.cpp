@@ -2,6 +2,7 @@
 // tree and drop-down, offscreen: the fill, then the events it left and one paint of the window,
 // which is what the player waits for.
 #include "fake_window.h"
+#include "server_list_bench.h"
 
 #include "account/qor_game_sdk.h"
 #include "common/status_line.h"
@@ -27,29 +28,13 @@ namespace {
 
 using namespace qor;
 
-class NoStatus final : public IStatusLine {
-public:
-    void Print(TMessageType, const QString&) override {}
-};
-
-class Values final : public ILauncherValues {
-public:
-    qint32 selectedServerId() const override { return 105000; }
-    void setServerIds(qint32, qint32) override {}
-    QString g_sResolution() const override { return QStringLiteral("1024x768"); }
-    bool FAtCheckVer() const override { return false; }
-    bool filesReady() const override { return true; }
-};
+using bench::addServers;
+using bench::NoStatus;
+using bench::Values;
 
 struct Window {
     explicit Window(bool withCombo) {
-        for (int s = 0; s < 10000; ++s) {
-            TServerItem& server = *info.ServerList().Add();
-            server.FGroupName = QStringLiteral("电信%1区").arg(s % 100);
-            server.FDisplayName = QStringLiteral("青云%1服").arg(s);
-            server.Fsrvid = QString::number(100000 + s);
-            server.FState = s % 4 + 1;
-        }
+        addServers(info);
         surface.resize(977, 656);
         tree = new TuTreeView(&surface);
         tree->setGeometry(20, 20, 240, 500);
