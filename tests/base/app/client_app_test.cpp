@@ -2,6 +2,7 @@
 #include "app/client_app.h"
 #include "app/launcher_config.h"
 #include "app/launcher_state.h"
+#include "closing_upgrade_windows.h"
 #include "codec/ansi_text.h"
 #include "common/texts.h"
 #include "model/t_server_info.h"
@@ -42,37 +43,6 @@ struct AppFixture {
         state.config = readLauncherConfig(state.datPath).valueOr(LauncherConfig());
         state.windowTitle = state.config.record.Title();
     }
-};
-
-// Update windows that close when the update flow closes them.
-class ClosingWindows final : public IUpgradeWindows {
-public:
-    int created = 0;
-
-    std::unique_ptr<IUpgradeWindow> createUpgradeWindow() override {
-        ++created;
-        return std::make_unique<Window>();
-    }
-
-private:
-    class Window final : public IUpgradeWindow {
-    public:
-        void showStatus(const QString&) override {}
-        void showCurrentProgress(qint64, qint64) override {}
-        void showOverallProgress(qint64, qint64) override {}
-        void showModal(IUpgradeWindowEvents& events) override {
-            events_ = &events;
-            loop_.exec();
-        }
-        void closeWindow() override {
-            if (events_->closeQuery())
-                loop_.quit();
-        }
-
-    private:
-        IUpgradeWindowEvents* events_ = nullptr;
-        QEventLoop loop_;
-    };
 };
 
 } // namespace
@@ -323,7 +293,7 @@ TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {
 TEST(TuClientApp, TheUpdateWindowRunsInNormalAndRepairMode) {
     AppFixture f;
     TuClientApp app(f.state, f.dialogs);
-    ClosingWindows windows;
+    ClosingUpgradeWindows windows;
     app.setUpgradeWindows(&windows);
     f.state.uHomePath = f.dir.filePath("game") + '/';
     QDir().mkpath(f.state.uHomePath + "QorVelto");

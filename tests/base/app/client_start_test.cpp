@@ -5,6 +5,7 @@
 #include "app/client_start.h"
 #include "app/launcher_config.h"
 #include "app/launcher_state.h"
+#include "closing_upgrade_windows.h"
 #include "codec/env_container.h"
 #include "model/t_server_info.h"
 #include "settings/ini_file.h"
@@ -30,34 +31,6 @@ using namespace qor::test;
 namespace {
 
 constexpr char kEnvKey[] = "AppStartKey";
-
-// Update windows that show nothing and close when the flow closes them.
-class QuietWindows final : public IUpgradeWindows {
-public:
-    std::unique_ptr<IUpgradeWindow> createUpgradeWindow() override {
-        return std::make_unique<Window>();
-    }
-
-private:
-    class Window final : public IUpgradeWindow {
-    public:
-        void showStatus(const QString&) override {}
-        void showCurrentProgress(qint64, qint64) override {}
-        void showOverallProgress(qint64, qint64) override {}
-        void showModal(IUpgradeWindowEvents& events) override {
-            events_ = &events;
-            loop_.exec();
-        }
-        void closeWindow() override {
-            if (events_->closeQuery())
-                loop_.quit();
-        }
-
-    private:
-        IUpgradeWindowEvents* events_ = nullptr;
-        QEventLoop loop_;
-    };
-};
 
 class ScopedVariable {
 public:
@@ -104,7 +77,7 @@ TEST(ClientStart, FirstStartOnAnEmptyGameDirectoryFetchesTheClientAndStartsIt) {
     FakeLauncherView view;
     view.accountText = QStringLiteral("player");
     view.password = QStringLiteral("pw");
-    QuietWindows windows;
+    ClosingUpgradeWindows windows;
     TuClientApp app(state, dialogs);
     app.setMainForm(&view);
     app.setUpgradeWindows(&windows);
