@@ -9,6 +9,7 @@
 
 #include "account/device_info.h"
 #include "account/qor_game_sdk.h"
+#include "app/client_start.h"
 #include "datfile/extension_block.h"
 #include "directory/directory_state.h"
 #include "launch/game_start.h"
@@ -207,22 +208,10 @@ int checkStart(const CommandLine& line) {
         ClientEnvInputs in;
         in.fromRecord(dat->record);
         in.mainServerId = (*chosen)->FMainsrvid.toInt();
-        in.serverTitle = server.title;
-        in.serverName = server.name;
-        in.serverAddress = server.address;
-        in.serverPort = server.port;
-        in.resourceHost = server.resHost;
-        in.resourcePort = server.resPort;
-        in.targetAddress = server.targetAddress;
-        in.targetPort = server.targetPort;
-        in.protectedHost = server.protectedHost;
+        setServerInputs(in, server, info.Srvlist());
         in.userName = userName;
         in.userId = userId;
         in.token = token;
-        in.resUrlWin = info.Srvlist().FresURL_win;
-        in.resVerPc = info.Srvlist().FresVerPc;
-        in.gmPcResUrl = info.Srvlist().FgmPcResURL;
-        in.gmResVerWin = info.Srvlist().FgmResVerWin;
         in.readDevice(0, 0);
         in.payApi = extension.payApi;
         in.sdkDomain = extension.sdkDomain;

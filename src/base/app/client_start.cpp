@@ -72,12 +72,7 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
 
 ClientStart::~ClientStart() = default;
 
-ClientEnvInputs ClientStart::clientEnvInputs() const {
-    ClientEnvInputs in;
-    in.fromRecord(state_.exeInfo);
-    in.resolution = state_.settings.g_sResolution;
-    in.mainServerId = state_.mainServerId;
-    const SelectedGameServer& server = state_.directory.selected;
+void setServerInputs(ClientEnvInputs& in, const SelectedGameServer& server, const TSrvlist& list) {
     in.serverTitle = server.title;
     in.serverName = server.name;
     in.serverAddress = server.address;
@@ -87,14 +82,21 @@ ClientEnvInputs ClientStart::clientEnvInputs() const {
     in.targetAddress = server.targetAddress;
     in.targetPort = server.targetPort;
     in.protectedHost = server.protectedHost;
-    in.userName = state_.signIn.userName;
-    in.userId = state_.signIn.userId;
-    in.token = state_.signIn.token;
-    const TSrvlist& list = info_.Srvlist();
     in.resUrlWin = list.FresURL_win;
     in.resVerPc = list.FresVerPc;
     in.gmPcResUrl = list.FgmPcResURL;
     in.gmResVerWin = list.FgmResVerWin;
+}
+
+ClientEnvInputs ClientStart::clientEnvInputs() const {
+    ClientEnvInputs in;
+    in.fromRecord(state_.exeInfo);
+    in.resolution = state_.settings.g_sResolution;
+    in.mainServerId = state_.mainServerId;
+    setServerInputs(in, state_.directory.selected, info_.Srvlist());
+    in.userName = state_.signIn.userName;
+    in.userId = state_.signIn.userId;
+    in.token = state_.signIn.token;
     in.copyright1Pc = state_.copyright1Pc;
     in.copyright2Pc = state_.copyright2Pc;
     in.ageTipsVisible = state_.ageTipsVisible;

@@ -19,7 +19,12 @@ class IDialogs;
 class IStatusLine;
 class LauncherState;
 class TServerInfo;
+class TSrvlist;
 class UpdateList;
+struct SelectedGameServer;
+
+// The hand-off file's values of the selected game server and of the server list.
+void setServerInputs(ClientEnvInputs& in, const SelectedGameServer& server, const TSrvlist& list);
 
 class ClientStart {
 public:
