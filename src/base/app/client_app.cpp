@@ -229,11 +229,8 @@ void TuClientApp::signInPhase() {
 }
 
 void TuClientApp::launchPhase() {
-    if (launch_) {
-        launch_->launchGame();
-        return;
-    }
-    qCWarning(lcStart) << "signed in; the game launch is not wired into this build";
+    // Only reached with a launch port (see StartGame).
+    launch_->launchGame();
 }
 
 bool TuClientApp::SendLogin(const QString& sID, const QString& sPW) {
