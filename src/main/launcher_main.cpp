@@ -8,6 +8,7 @@
 #include "app/launcher_state.h"
 #include "app/log.h"
 #include "app/startup.h"
+#include "auto_start.h"
 #include "datfile/dat_layout.h"
 #include "dialogs/account_dialog_windows.h"
 #include "dialogs/widget_dialogs.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -72,6 +74,20 @@ int runPreview(const LauncherOptions& options) {
         return 1;
     }
     return 0;
+}
+
+// Ends the message loop once control is back in it: exit() would also end every nested loop,
+// and the operation that asked for the end still finishes (a replacement still signs in).
+void endInTheMainLoop(int exitCode) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, exitCode] {
+        if (QThread::currentThread()->loopLevel() > 1)
+            return;
+        poll->stop();
+        QCoreApplication::exit(exitCode);
+    });
+    poll->start();
 }
 
 } // namespace
@@ -141,9 +157,13 @@ int main(int argc, char** argv) {
         qCInfo(lcStart) << "a second start asked for this launcher: coming to the front";
         splash.bringToFront();
     });
-    state.onTermination = [] { QCoreApplication::exit(1); };
+    state.onTermination = [&state] {
+        endInTheMainLoop(state.ending() == LauncherState::Ending::Done ? 0 : 1);
+    };
 
     splash.show();
     qCInfo(lcWindow) << "windows shown";
+    if (options.autostart)
+        pressStartWhenReady(state, *mainForm);
     return application.exec();
 }

@@ -61,7 +61,9 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
     };
     s.clearAtCheckVer = [&atCheckVer] { atCheckVer = false; };
     s.clientEnvInputs = [this] { return clientEnvInputs(); };
-    s.requestTermination = [this](const QString& reason) { state_.requestTermination(reason); };
+    s.requestTermination = [this](const QString& reason) {
+        state_.requestTermination(reason, LauncherState::Ending::Done);
+    };
 
     flow_ = std::make_unique<GameStart>(
         GameStart::Parts{state.uHomePath, launcherDir_, state.directory.cocosClientMode,

@@ -4,11 +4,15 @@
 
 namespace qor {
 
-void LauncherState::requestTermination(const QString& reason) {
+void LauncherState::requestTermination(const QString& reason, Ending ending) {
     if (terminationRequested())
         return;
     terminationReason_ = reason.isEmpty() ? QStringLiteral("unknown reason") : reason;
-    qCCritical(lcStart).noquote() << "the launcher ends:" << terminationReason_;
+    ending_ = ending;
+    if (ending == Ending::Failure)
+        qCCritical(lcStart).noquote() << "the launcher ends:" << terminationReason_;
+    else
+        qCInfo(lcStart).noquote() << "the launcher ends:" << terminationReason_;
     if (onTermination)
         onTermination();
 }

@@ -80,14 +80,18 @@ public:
     GameLocation location;
 
     // The launcher must end: the first reason is kept (and logged once); `onTermination`, when
-    // set, ends the message loop.
-    void requestTermination(const QString& reason);
+    // set, ends the message loop. A failure ends the process with status 1; the launcher's work
+    // being done (the client started, a replacement waiting for it to end) with 0.
+    enum class Ending { Failure, Done };
+    void requestTermination(const QString& reason, Ending ending = Ending::Failure);
     bool terminationRequested() const { return !terminationReason_.isNull(); }
     const QString& terminationReason() const { return terminationReason_; }
+    Ending ending() const { return ending_; }
     std::function<void()> onTermination;
 
 private:
     QString terminationReason_;
+    Ending ending_ = Ending::Failure;
 };
 
 } // namespace qor
