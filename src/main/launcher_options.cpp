@@ -3,12 +3,14 @@
 namespace qor {
 
 const char* const kLauncherUsage =
-    "usage: qorlauncher [--dat FILE.dat]\n"
+    "usage: qorlauncher [--dat FILE.dat] [--autostart]\n"
     "       qorlauncher --preview OUT.png [--dat FILE.dat]\n"
     "Starts the launcher. Its configuration comes from its companion .dat file (the\n"
     "executable's path with \"exe\" replaced by \"dat\" in the file name, or with \".dat\" added\n"
     "where the name holds no \"exe\").\n"
     "  --dat FILE.dat     use this .dat file instead of the companion\n"
+    "  --autostart        press the start button once a server is chosen: the remembered\n"
+    "                     account signs in and the game starts\n"
     "  --preview OUT.png  save the window as a player sees it right after start-up, offscreen\n"
     "                     (no network, no single-instance check, no message box), and end\n";
 
@@ -18,6 +20,10 @@ Result<LauncherOptions> parseLauncherOptions(const std::vector<std::string>& arg
         const QString argument = QString::fromStdString(arguments[i]);
         if (argument == u"--help" || argument == u"-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == u"--autostart") {
+            options.autostart = true;
             continue;
         }
         QString* target = argument == u"--dat"       ? &options.datPath

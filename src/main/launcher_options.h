@@ -16,6 +16,8 @@ struct LauncherOptions {
     QString datPath;
     // --preview OUT.png: save the window as a player would see it right after start-up, and end.
     QString previewPath;
+    // --autostart: press the start button once a server is chosen.
+    bool autostart = false;
 };
 
 extern const char* const kLauncherUsage;

@@ -31,6 +31,8 @@ public:
 
     QString path(const QString& relative) const { return root_.filePath(relative); }
     const QProcessEnvironment& environment() const { return env_; }
+    // For every process started from here on.
+    void setVariable(const QString& name, const QString& value) { env_.insert(name, value); }
 
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& args,
                                     const QString& workingDir = QString()) const {

@@ -187,6 +187,7 @@ QString TuClientApp::GetTitle(const LauncherState& state) {
 }
 
 void TuClientApp::Print(TMessageType messageType, const QString& message) {
+    qCDebug(lcWindow).noquote() << "status:" << message;
     if (!FMainForm)
         return;
     FMainForm->setStatusText(statusColor(messageType), message);
