@@ -65,8 +65,7 @@ bool ClientDirectory::FAtCheckVer() const {
 }
 
 bool ClientDirectory::filesReady() const {
-    // Nothing marks update files as pending until the update flows are wired.
-    return true;
+    return state_.filesReady;
 }
 
 ExecutableStructure ClientDirectory::ReadExeInfo() {
