@@ -1,7 +1,6 @@
 // The launcher's window against qordev's live directory, offscreen: the start-up retrieval fills
 // the real tree and drop-down, the default server is probed and its challenge answered.
 #include "app/client_directory.h"
-#include "app/launcher_config.h"
 #include "common/texts.h"
 #include "controls/tu_combobox.h"
 #include "controls/tu_image_button.h"
@@ -10,12 +9,9 @@
 #include "directory/server_probe.h"
 #include "forms/tree_colours.h"
 
-#include "dat_fixture.h"
-#include "qordev_runner.h"
+#include "live_launcher.h"
 #include "qstring_printer.h"
-#include "window_fixture.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,54 +21,9 @@ using namespace qor::test;
 
 namespace {
 
-QString object(const QString& name, const QString& className) {
-    return QStringLiteral("  object %1: %2\n    Width = 200\n    Height = 200\n  end\n")
-        .arg(name, className);
-}
-
 const QColor kYellow(255, 255, 0);
 const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
-
-// The launcher as its entry builds it, on a .dat whose first address fails (an HTML page) and
-// whose second is qordev's edition; `skinControls` are the skin's controls.
-struct Launcher {
-    Launcher(const QordevRunner& dev, const QString& skinControls) {
-        DatContents contents;
-        contents.record = recordWith({{ExeField::GameId, QStringLiteral("77")},
-                                      {ExeField::AppKey, QStringLiteral("demo-app-key")},
-                                      {ExeField::ServerListURL, dev.url("/edition/portal")},
-                                      {ExeField::ServerListURL2, dev.url("/edition")}},
-                                     {{ExeField::appid, 1001}});
-        contents.skin = compileSkin(skinWith(skinControls));
-        contents.extension = QJsonObject{{"ip_page", dev.url("/ip")}};
-        state.datPath = dir.filePath("qorlauncher.dat");
-        state.exePath = dir.filePath("qorlauncher");
-        writeFile(state.datPath, buildOrFail(contents));
-        Result<LauncherConfig> config = readLauncherConfig(state.datPath);
-        EXPECT_TRUE(config.ok()) << config.error().toStdString();
-        state.config = std::move(config).valueOr(LauncherConfig());
-        app = std::make_unique<TuClientApp>(state, dialogs);
-        splash = std::make_unique<TSplashForm_Login_Qorvan>(state.windowTitle);
-        form = new TMainForm(state, dialogs, splash.get());
-        splash->setMainForm(form);
-        form->setDisplayBitsPerPixel(32);
-    }
-    void open() { form->FormCreate(app.get()); }
-
-    template <typename Control>
-    Control* control(const char* name) const {
-        return form->findChild<Control*>(QString::fromLatin1(name));
-    }
-    QString status() const { return control<TuInfLable>("Status")->text(); }
-
-    QTemporaryDir dir;
-    LauncherState state;
-    FakeDialogs dialogs;
-    std::unique_ptr<TuClientApp> app;
-    std::unique_ptr<TSplashForm_Login_Qorvan> splash;
-    TMainForm* form = nullptr;
-};
 
 // "Group" per group row, "  server" per server row, with each row's text colour.
 QStringList treeLines(const TuTreeView& tree) {

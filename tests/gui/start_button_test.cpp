@@ -1,0 +1,156 @@
+// The start button of the real window against qordev, offscreen, with qorclient as the game
+// client: the client kinds, the refusals and a start that fails.
+#include "common/texts.h"
+#include "controls/tu_combobox.h"
+#include "controls/tu_image_button.h"
+#include "model/t_server_info.h"
+
+#include "live_launcher.h"
+#include "qstring_printer.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+const QString kControls = object("Tree", "TuTreeView") + object("Status", "TuInfLable") +
+                          object("Start", "TuStartBtton") + object("Account", "TuIDEdit") +
+                          object("Password", "TuPWEdit") + object("Level", "TuXnCombobox");
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value) : name_(name) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() { qunsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+// qordev with the demo client package made from `program`, and the launcher on it with the
+// settings file's default server `serverId`, open and probed.
+struct StartRig {
+    explicit StartRig(qint32 serverId, const QString& program = QStringLiteral(QORCLIENT_PATH))
+        : dev(QJsonObject{{"demo_client", QJsonObject{{"program", program}}}}),
+          launcher(dev, kControls), report(launcher.dir.filePath("client-report.json")),
+          reportVariable("QOR_CLIENT_REPORT", report.toUtf8()) {
+        launcher.state.selectedServerId = serverId;
+        launcher.open();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return launcher.status() == texts::kServerGood.toString(); }, 15000))
+            << launcher.status().toStdString();
+    }
+
+    void type(const QString& account, const QString& password) {
+        launcher.form->setAccountEditText(account);
+        launcher.form->setPasswordText(password);
+    }
+    void press() { launcher.control<TuStartBtton>("Start")->click(); }
+    QString gameDir() const { return launcher.state.uHomePath; }
+    int signIns() const { return int(dev.requests("/api/user/login").size()); }
+
+    QJsonObject clientReport() const {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(report); }, 20000))
+            << "qorclient wrote no report";
+        QFile file(report);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    }
+
+    QordevRunner dev;
+    Launcher launcher;
+    QString report;
+    ScopedVariable reportVariable;
+};
+
+} // namespace
+
+TEST(StartButton, RefusalsComeInTheirOrderAndTheClientAlwaysGetsLevelEight) {
+    StartRig rig(101);
+    // Nothing chosen and nothing typed: the server comes first.
+    const QString title = rig.launcher.state.directory.selected.title;
+    rig.launcher.state.directory.selected.title.clear();
+    rig.press();
+    rig.launcher.state.directory.selected.title = title;
+    rig.press();
+    rig.type(QStringLiteral("player"), QString());
+    rig.press();
+    ASSERT_EQ(rig.launcher.dialogs.boxes.size(), 3);
+    EXPECT_EQ(rig.launcher.dialogs.boxes[0].text, texts::kChooseServerFirst.toString());
+    EXPECT_EQ(rig.launcher.dialogs.boxes[1].text, texts::kAccountEmpty.toString());
+    EXPECT_EQ(rig.launcher.dialogs.boxes[2].text, texts::kPasswordEmpty.toString());
+    EXPECT_EQ(rig.signIns(), 0);
+
+    // The fastest level chosen before the press: the sign-in phase sets it back.
+    auto* level = rig.launcher.control<TuXnCombobox>("Level");
+    ASSERT_TRUE(level);
+    level->setCurrentIndex(0);
+    rig.type(QStringLiteral("player"), QStringLiteral("secret"));
+    rig.press();
+    EXPECT_TRUE(rig.launcher.state.terminationRequested()) << rig.launcher.status().toStdString();
+    EXPECT_EQ(rig.clientReport()["arguments"], (QJsonArray{"-loader", "-res_task", "8"}));
+}
+
+TEST(StartButton, TheCocosClientStartsWithItsOwnCommandLineAndFolder) {
+    StartRig rig(301); // a server for the Cocos client
+    ASSERT_TRUE(rig.launcher.state.directory.cocosClientMode);
+    rig.type(QStringLiteral("player"), QStringLiteral("secret"));
+    rig.press();
+    EXPECT_TRUE(rig.launcher.state.terminationRequested()) << rig.launcher.status().toStdString();
+    const QJsonObject seen = rig.clientReport();
+    EXPECT_EQ(seen["arguments"], (QJsonArray{"Qor", "-lcdir"}));
+    EXPECT_TRUE(QFileInfo(seen["cwd"].toString()) == QFileInfo(rig.gameDir() + "QorCoCos"));
+    EXPECT_EQ(seen["server"], "怀旧一区");
+    EXPECT_TRUE(QFile::exists(rig.gameDir() + "QorCoCos/env.json"));
+    EXPECT_FALSE(QFile::exists(rig.gameDir() + "QorVelto/env.json"));
+}
+
+TEST(StartButton, AMissingClientOrTheClientLimitKeepTheLauncher) {
+    // No package: the update window fails and the client never arrives.
+    StartRig missing(101, QStringLiteral("/nonexistent/qorclient"));
+    missing.type(QStringLiteral("player"), QStringLiteral("secret"));
+    missing.press();
+    EXPECT_EQ(missing.launcher.status(),
+              texts::kClientMissing.arg(QDir::toNativeSeparators("QorVelto/GameClient.exe")));
+    EXPECT_FALSE(missing.launcher.state.terminationRequested());
+
+    StartRig limit(101);
+    limit.launcher.app->serverInfo().FMaxClient = 0;
+    limit.type(QStringLiteral("player"), QStringLiteral("secret"));
+    limit.press();
+    ASSERT_FALSE(limit.launcher.dialogs.boxes.isEmpty());
+    EXPECT_EQ(limit.launcher.dialogs.boxes.last().text, texts::kNoMoreClients.toString());
+    EXPECT_FALSE(limit.launcher.state.terminationRequested());
+    EXPECT_FALSE(QFile::exists(limit.report));
+}
+
+TEST(StartButton, AStartThatFailsShowsTheErrorCodeAndTheNextPressSignsInAgain) {
+    // A client whose interpreter does not exist: the system refuses to start it.
+    QTemporaryDir dir;
+    const QString program = dir.filePath("client");
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/nonexistent/interpreter\n");
+    }
+    StartRig rig(101, program);
+    rig.type(QStringLiteral("player"), QStringLiteral("secret"));
+    rig.press();
+    const QString failed = texts::kClientStartFailed.toString() + QString::number(ENOENT);
+    EXPECT_EQ(rig.launcher.status(), failed);
+    EXPECT_FALSE(rig.launcher.state.terminationRequested());
+    EXPECT_EQ(rig.signIns(), 1);
+    EXPECT_TRUE(rig.launcher.state.signIn.userId.isEmpty());
+
+    rig.press();
+    EXPECT_EQ(rig.signIns(), 2);
+    EXPECT_EQ(rig.launcher.status(), failed);
+}
