@@ -64,6 +64,9 @@ Result<DirectoryConfig> DirectoryConfig::fromJson(const QJsonValue& value) {
     try {
         config.srvRoot = member(section, "srvRoot", QJsonValue::String, where).toString();
         config.cocospc = member(section, "cocospc", QJsonValue::Double, where).toInt();
+        if (const QJsonValue verify = member(section, "verifyURL", QJsonValue::String, where);
+            verify.isString())
+            config.verifyUrl = verify.toString();
         for (const QJsonValue& entry :
              member(section, "whitelist", QJsonValue::Array, where).toArray()) {
             if (!entry.isString())

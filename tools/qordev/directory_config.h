@@ -3,6 +3,7 @@
 //
 //   "directory": {
 //     "srvRoot": "qor.test", "cocospc": 0, "whitelist": ["203.0.113.7"],
+//     "verifyURL": "",                       the edition's real-name page (default: /account)
 //     "groups": [{"name": "双线推荐", "tag": 1}, {"name": "-怀旧区", "tag": 3}],
 //     "servers": [{"srvname": "青云一区", "tag": 1, "srvid": "101", "mainsrvid": 1, "state": 2,
 //                  "srvip": "127.0.0.1", "port": 0, "proxyport": 0, "srvcocospc": 1,
@@ -24,6 +25,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <optional>
+
 namespace qor::dev {
 
 struct DirectoryConfig {
@@ -32,6 +35,7 @@ struct DirectoryConfig {
     QStringList whitelist;
     QJsonArray groups;
     QJsonArray servers;
+    std::optional<QString> verifyUrl; // none: this backend's /account page
     LauncherExtension protocol = LauncherExtension::defaults(); // its game protocol keys
 
     static const QStringList& gameModes();

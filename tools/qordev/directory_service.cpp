@@ -29,7 +29,7 @@ QJsonObject edition(const DirectoryConfig& config, qint32 gameId, const QString&
                           {"noticeURL", base + "/notice"},
                           {"homeURL", base + "/"},
                           {"helpURL", base + "/help"},
-                          {"verifyURL", base + "/account"},
+                          {"verifyURL", config.verifyUrl.value_or(base + "/account")},
                           {"subMod", QJsonArray{QJsonObject{{"id", "1"}, {"logo_mini", logo}}}}};
     return {{"resURL", ""},
             {"resVer", "1.0.0"},

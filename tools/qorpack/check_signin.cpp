@@ -1,16 +1,14 @@
 // qorpack check signin: the launcher's retrieval and sign-in flow without a window. The flow is
 // the launcher's own (TuClientApp and the account classes of base); what a window would show
 // goes to stdout as one JSON event per line, and the dialogs are answered from the options.
+#include "answered_account_dialogs.h"
 #include "command.h"
 #include "headless_directory.h"
-#include "option_account_view.h"
 
-#include "account/account_dialogs.h"
 #include "account/identification.h"
-#include "account/launch_port.h"
 #include "account/qor_game_sdk.h"
 #include "account/sign_in.h"
-#include "account/small_account_picker.h"
+#include "account/sign_in_state.h"
 #include "app/client_app.h"
 #include "app/launcher_state.h"
 #include "common/dialogs.h"
@@ -59,72 +57,6 @@ public:
 class EventPages final : public IUrlOpener {
 public:
     void openUrl(const QString& url) override { event({{"event", "page"}, {"url", url}}); }
-};
-
-class LaunchRecorder final : public ILaunchPort {
-public:
-    bool launched = false;
-    void launchGame() override { launched = true; }
-};
-
-// The real-name dialog's boxes, filled from the options.
-class IdentificationAnswers final : public IIdentificationView {
-public:
-    IdentificationAnswers(QString name, QString number)
-        : name_(std::move(name)), number_(std::move(number)) {}
-    QString edNameText() const override { return name_; }
-    QString edPIDText() const override { return number_; }
-    void clearBoxes() override {}
-    void focusBox(Box) override {}
-    void setOkEnabled(bool) override {}
-    void closeDialog() override { closed = true; }
-    bool closed = false;
-
-private:
-    QString name_;
-    QString number_;
-};
-
-// The account dialogs answered from the options; without an answer a dialog is closed.
-class AnsweredDialogs final : public IAccountDialogs {
-public:
-    explicit AnsweredDialogs(TuClientApp& app) : app_(app) {}
-    std::optional<qint64> subAccount;
-    std::optional<std::pair<QString, QString>> realName;
-
-    void showSubAccountPicker(SmallAccountPicker& picker) override {
-        QStringList lines;
-        int row = -1;
-        for (qsizetype i = 0; i < picker.items().size(); ++i) {
-            lines.append(picker.items()[i].nickname);
-            if (subAccount && picker.items()[i].smallId == *subAccount && row < 0)
-                row = int(i);
-        }
-        dialogEvent(texts::kSubAccountCaption.toString(), lines.join(u'\n'),
-                    row >= 0 ? QString::number(*subAccount) : QStringLiteral("closed"));
-        if (row < 0)
-            return;
-        picker.ListBox1Click(row);
-        picker.Button1Click();
-    }
-    void showIdentification() override {
-        const QString caption = texts::kIdentificationCaption.toString();
-        if (!realName) {
-            dialogEvent(caption, QString(), QStringLiteral("closed"));
-            return;
-        }
-        dialogEvent(caption, QString(), QStringLiteral("submitted"));
-        IdentificationAnswers boxes(realName->first, realName->second);
-        Identification& dialog = app_.identification();
-        dialog.setView(&boxes);
-        dialog.sbOKClick();
-        dialog.FormClose();
-        dialog.setView(nullptr);
-    }
-    void showPhoneRegister() override {}
-
-private:
-    TuClientApp& app_;
 };
 
 struct Verdict {
@@ -232,25 +164,39 @@ int checkSignin(const CommandLine& line) {
                        : LauncherExtension::defaults());
 
     EventPages pages;
-    LaunchRecorder launch;
-    AnsweredDialogs accountDialogs(app);
+    AnsweredDialogs accountDialogs(app.identification(), dialogEvent);
     accountDialogs.subAccount = subAccount;
     if (options.contains("realname"))
         accountDialogs.realName = {options.value("realname"), options.value("idcard")};
-    OptionAccountView typed(options.value("user"), options.value("password"));
     app.setUrlOpener(&pages);
-    app.setLaunchPort(&launch);
     app.setAccountDialogs(&accountDialogs);
-    app.signIn().setView(&typed, nullptr);
+    // The sign-in stops where the start would continue: a continuation reached signed in is the
+    // launch the start would run.
+    bool launched = false;
+    const auto recordLaunch = [&state, &launched] {
+        if (signInStage(state.signIn) == SignInStage::SignedIn)
+            launched = true;
+    };
+    app.signIn().StartGame = recordLaunch;
+    app.identification().StartGame = recordLaunch;
 
-    app.StartGame();
+    // The start's input checks, then the sign-in.
+    const QString user = options.value("user");
+    const QString password = options.value("password");
+    state.settings.currentAccount = user;
+    if (user.isEmpty() || password.isEmpty())
+        dialogs.messageBox(
+            user.isEmpty() ? texts::kAccountEmpty.toString() : texts::kPasswordEmpty.toString(),
+            texts::kHintCaption.toString(), IDialogs::Icon::Error, IDialogs::Buttons::Ok);
+    else
+        app.SendLogin(user, password);
 
-    const Verdict verdict = verdictOf(app.signIn().lastOutcome(), state.signIn, launch.launched);
+    const Verdict verdict = verdictOf(app.signIn().lastOutcome(), state.signIn, launched);
     event({{"event", "result"},
            {"outcome", verdict.outcome},
-           {"uid", launch.launched ? state.signIn.userId : QString()},
+           {"uid", launched ? state.signIn.userId : QString()},
            {"reason", verdict.reason}});
-    return launch.launched ? kOk : kFailed;
+    return launched ? kOk : kFailed;
 }
 
 } // namespace qor::pack

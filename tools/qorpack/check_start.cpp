@@ -1,15 +1,20 @@
 // qorpack check start: the launcher's whole start chain without a window, with the launcher's
 // own flows: the edition information, the server list and the probe, then the start button
-// (update list, update window, required files, sign-in, launch phase). Replacements of the
-// launcher and its .dat are decided, never carried out; the shortcut is reported, never made.
+// (update list, update window, required files, the sign-in with its sub-account and real-name
+// dialogs answered from the options, launch phase). Replacements of the launcher and its .dat
+// are decided, never carried out; the shortcut is reported, never made.
+#include "answered_account_dialogs.h"
 #include "command.h"
 #include "headless_directory.h"
 #include "option_account_view.h"
 #include "start_events.h"
 
-#include "account/device_info.h"
+#include "account/identification.h"
 #include "account/qor_game_sdk.h"
+#include "account/sign_in.h"
+#include "account/sign_in_state.h"
 #include "app/client_start.h"
+#include "common/url_opener.h"
 #include "datfile/extension_block.h"
 #include "directory/directory_state.h"
 #include "launch/game_start.h"
@@ -20,9 +25,9 @@
 #include "model/t_server_list.h"
 #include "model/t_srvlist.h"
 #include "net/http_access.h"
-#include "net/http_request.h"
 #include "settings/game_settings.h"
 #include "update/client_version_check.h"
+#include "update/self_update.h"
 #include "update/t_file_down_manager.h"
 #include "update/update_addresses.h"
 #include "update/update_list.h"
@@ -30,8 +35,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -46,6 +50,63 @@ struct StartOptions {
 
 void note(const QString& text) {
     std::fprintf(stderr, "qorpack: %s\n", qPrintable(text));
+}
+
+// A page the sign-in opens (the real-name page) is named, not opened.
+class NotedPages final : public IUrlOpener {
+public:
+    void openUrl(const QString& url) override {
+        note(QStringLiteral("the page %1 (not opened)").arg(url));
+    }
+};
+
+// Reports what the update list decided for the .dat or the launcher; true when the file would
+// be replaced.
+bool reportReplacement(const QString& what, const QString& installed,
+                       const Result<ListedReplacement>& decided) {
+    if (!decided) {
+        note(QStringLiteral("the %1 %2 cannot be compared with the list: %3")
+                 .arg(what, installed, decided.error()));
+        return false;
+    }
+    switch (*decided) {
+    case ListedReplacement::NotListed:
+        return false;
+    case ListedReplacement::Current:
+        note(QStringLiteral("the list's %1 %2 is current").arg(what, installed));
+        return false;
+    case ListedReplacement::Replace:
+        note(QStringLiteral("the list names a new %1 for %2: would be replaced (not done)")
+                 .arg(what, installed));
+        return true;
+    }
+    return false;
+}
+
+// The launcher of this .dat is the file the list names, in the .dat's folder; a missing one
+// would be replaced.
+Result<ListedReplacement> launcherDecision(const TServerInfo& info, const QString& path) {
+    if (!info.FLoginVerURL.isEmpty() && !QFileInfo(path).isFile())
+        return ListedReplacement::Replace;
+    return SelfUpdate::checkLauncher(info, path);
+}
+
+// Why a start that signed in did not launch.
+QString heldReason(const SignInOutcome& outcome) {
+    switch (outcome.kind) {
+    case SignInOutcome::Kind::PickerClosed:
+        return QStringLiteral("no sub-account chosen");
+    case SignInOutcome::Kind::Unverified:
+        return QStringLiteral("real-name verification pending");
+    case SignInOutcome::Kind::Minor:
+        return QStringLiteral("a minor");
+    case SignInOutcome::Kind::OtherAge:
+        return QStringLiteral("age status %1").arg(outcome.detail);
+    case SignInOutcome::Kind::NoReply:
+        return QStringLiteral("the account service gave no reply");
+    default:
+        return QStringLiteral("signed in, but held");
+    }
 }
 
 // How long the probe may take to connect and answer the challenge.
@@ -103,6 +164,11 @@ int checkStart(const CommandLine& line) {
     o.subaccount = parsed->value("subaccount");
     o.realname = parsed->value("realname");
     o.idcard = parsed->value("idcard");
+    bool number = true;
+    if (parsed->contains("subaccount"))
+        o.subaccount.toLongLong(&number);
+    if (!number)
+        return line.usageError(QStringLiteral("--subaccount takes a small_id"));
 
     int status = kOk;
     const std::optional<DatFileInfo> dat = readDat(o.dat, &status);
@@ -144,14 +210,34 @@ int checkStart(const CommandLine& line) {
     bool filesReady = false;
     UpdateAddresses addresses;
     UpdateWindowState windowState;
-    QString userId, userName, token;
-    bool boLoginSucess = false;
     UpdateList updateList(info, addresses, events, launcherDir, extension.updateKey);
     std::unique_ptr<GameStart> start;
 
+    // The launcher's sign-in with its account dialogs answered from the options; its
+    // continuations run the start again, as the launcher's do.
+    SignInState signInState;
+    std::unique_ptr<TQorGameSdk> accountClient =
+        std::make_unique<TQorGameSdk>(http, dat->record.appid(), dat->record.AppKey(),
+                                      sdk->gameId(), dat->record.Promoter(), extension);
+    QTimer miniTimer;
+    NotedPages pages;
+    SignIn signIn(SignIn::Parts{signInState, dat->record, info, accountClient},
+                  SignIn::Ports{events, pages}, miniTimer);
+    Identification identification(signInState, accountClient, events, dat->record.Title());
+    AnsweredDialogs accountDialogs(
+        identification, [&events](const QString& caption, const QString& text,
+                                  const QString& answer) { events.dialog(caption, text, answer); });
+    if (parsed->contains("subaccount"))
+        accountDialogs.subAccount = o.subaccount.toLongLong();
+    if (parsed->contains("realname"))
+        accountDialogs.realName = {o.realname, o.idcard};
+    signIn.setAccountDialogs(&accountDialogs);
+    signIn.StartGame = [&start] { start->StartGame(); };
+    identification.StartGame = [&start] { start->StartGame(); };
+
     GameStartSeams s;
-    s.userId = &userId;
-    s.boLoginSucess = &boLoginSucess;
+    s.userId = &signInState.userId;
+    s.boLoginSucess = &signInState.boLoginSucess;
     s.serverTitle = &server.title;
     s.serverAddress = &server.address;
     s.readUpdateListUrl = [&] { return addresses.updateListUrl = dat->record.UpdateListURL(); };
@@ -185,33 +271,37 @@ int checkStart(const CommandLine& line) {
                  .arg(dat->record.sAppName(), o.gameDir + QFileInfo(o.dat).completeBaseName()));
         return {};
     };
-    // The stand-in sign-in: the account service's answer decides; the sign-in flow with its
-    // sub-account and real-name branches takes its place once it is connected.
-    s.SendLogin = [&](const QString& sID, const QString& sPW) {
-        const QString reply = sdk->User_login(
-            sID, sPW, deviceId(), deviceInformationText(dat->record, readDeviceFacts(0, 0)));
-        const QJsonObject object = QJsonDocument::fromJson(reply.toUtf8()).object();
-        const QJsonObject data = object.value("data").toObject();
-        if (json::integer(object, u"code") != 200 || data.value("uid").toString().isEmpty()) {
-            events.messageBox(object.value("msg").toString(reply), QStringLiteral("提示"),
-                              IDialogs::Icon::Error, IDialogs::Buttons::Ok);
+    // Decided as the launcher decides, never carried out: the .dat against --dat, the launcher
+    // against the file of the listed name beside it. As in the launcher, the .dat's replacement
+    // ends the run only when the launcher is current; otherwise the launcher's own does.
+    const auto launcherPath = [&] {
+        return launcherDir + QFileInfo(info.FLoginVerFile).fileName();
+    };
+    s.UpdateDatFile = [&] {
+        if (!reportReplacement(QStringLiteral(".dat"), o.dat,
+                               SelfUpdate::checkDatFile(info, o.dat)))
             return false;
-        }
-        userId = data.value("uid").toString();
-        token = data.value("token").toString();
-        userName = sID;
-        boLoginSucess = true;
-        start->StartGame();
-        return true;
+        const Result<ListedReplacement> launcher = launcherDecision(info, launcherPath());
+        return launcher && *launcher != ListedReplacement::Replace;
+    };
+    s.UpdateMySelf = [&] {
+        const QString path = launcherPath();
+        return reportReplacement(QStringLiteral("launcher"), path, launcherDecision(info, path));
+    };
+    s.SendLogin = [&signIn](const QString& sID, const QString& sPW) {
+        return signIn.SendLogin(sID, sPW);
+    };
+    s.requestTermination = [](const QString& reason) {
+        note(QStringLiteral("the launcher would end here: %1").arg(reason));
     };
     s.clientEnvInputs = [&] {
         ClientEnvInputs in;
         in.fromRecord(dat->record);
         in.mainServerId = (*chosen)->FMainsrvid.toInt();
         setServerInputs(in, server, info.Srvlist());
-        in.userName = userName;
-        in.userId = userId;
-        in.token = token;
+        in.userName = signInState.userName;
+        in.userId = signInState.userId;
+        in.token = signInState.token;
         in.readDevice(0, 0);
         in.payApi = extension.payApi;
         in.sdkDomain = extension.sdkDomain;
@@ -247,7 +337,7 @@ int checkStart(const CommandLine& line) {
         return finish(QStringLiteral("refused"), outcome.reason);
     case StartOutcome::Kind::SignedIn:
     case StartOutcome::Kind::None:
-        return finish(QStringLiteral("refused"), QStringLiteral("signed in, but held"));
+        return finish(QStringLiteral("refused"), heldReason(signIn.lastOutcome()));
     case StartOutcome::Kind::Failed:
         break;
     }

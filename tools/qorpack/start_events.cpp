@@ -69,11 +69,12 @@ IDialogs::Answer StartEvents::messageBox(const QString& text, const QString& cap
         answer = buttons == Buttons::Ok      ? Answer::Ok
                  : buttons == Buttons::YesNo ? Answer::No
                                              : Answer::Cancel;
-    line({{"event", "dialog"},
-          {"caption", caption},
-          {"text", text},
-          {"answer", answerText(*answer)}});
+    dialog(caption, text, answerText(*answer));
     return *answer;
+}
+
+void StartEvents::dialog(const QString& caption, const QString& text, const QString& answer) {
+    line({{"event", "dialog"}, {"caption", caption}, {"text", text}, {"answer", answer}});
 }
 
 void StartEvents::file(const QString& path) {

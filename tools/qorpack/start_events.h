@@ -24,6 +24,8 @@ public:
     Answer messageBox(const QString& text, const QString& caption, Icon icon,
                       Buttons buttons) override;
     std::function<std::optional<Answer>(const QString& text, const QString& caption)> answerBox;
+    // The same event for a dialog other than a message box (the account dialogs).
+    void dialog(const QString& caption, const QString& text, const QString& answer);
     // {"event": "file", "path"}
     void file(const QString& path);
     // {"event": "start", "program", "arguments", "cwd"}

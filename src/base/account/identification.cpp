@@ -41,9 +41,9 @@ std::optional<QChar> idCardCheckCharacter(QStringView first17) {
 }
 
 Identification::Identification(SignInState& state, std::unique_ptr<TQorGameSdk>& accountClient,
-                               IDialogs& dialogs, QString appTitle, std::function<void()> startGame)
+                               IDialogs& dialogs, QString appTitle)
     : state_(state), accountClient_(accountClient), dialogs_(dialogs),
-      appTitle_(std::move(appTitle)), startGame_(std::move(startGame)) {}
+      appTitle_(std::move(appTitle)) {}
 
 void Identification::message(const QString& text, const QString& caption, bool information) {
     dialogs_.messageBox(text, caption,
@@ -135,8 +135,8 @@ void Identification::submit(const QString& name, const QString& number) {
     if (age == 2) {
         message(texts::kVerifiedAdult.toString(), texts::kHintCaption.toString(), true);
         state_.boLoginSucess = true;
-        if (startGame_)
-            startGame_();
+        if (StartGame)
+            StartGame();
     } else if (age == 3) {
         message(texts::kVerifiedMinor.toString(), texts::kHintCaption.toString());
     }

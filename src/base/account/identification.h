@@ -41,11 +41,13 @@ protected:
 class Identification {
 public:
     // `accountClient` may hold no client yet; `appTitle` is the caption of the second check's
-    // messages; `startGame` is the start operation.
+    // messages.
     Identification(SignInState& state, std::unique_ptr<TQorGameSdk>& accountClient,
-                   IDialogs& dialogs, QString appTitle, std::function<void()> startGame);
+                   IDialogs& dialogs, QString appTitle);
 
     void setView(IIdentificationView* view) { view_ = view; }
+    // The start operation an adult's verification continues with.
+    std::function<void()> StartGame;
 
     // Checks the input, sends it and handles the reply.
     void sbOKClick();
@@ -62,7 +64,6 @@ private:
     std::unique_ptr<TQorGameSdk>& accountClient_;
     IDialogs& dialogs_;
     QString appTitle_;
-    std::function<void()> startGame_;
     IIdentificationView* view_ = nullptr;
 };
 

@@ -59,25 +59,6 @@ bool SignIn::refuse(SignInOutcome::Kind kind, const QString& detail, const QStri
     return false;
 }
 
-std::optional<TypedAccount> SignIn::takeTypedAccount() {
-    parts_.state.boLoginSucess = false;
-    TypedAccount typed;
-    if (accountView_) {
-        typed.account = accountView_->hasAccountEdit() ? accountView_->accountEditText()
-                                                       : accountView_->accountComboboxText();
-        typed.password = accountView_->passwordText();
-    }
-    if (typed.account.isEmpty()) {
-        message(texts::kAccountEmpty.toString(), texts::kHintCaption.toString());
-        return std::nullopt;
-    }
-    if (typed.password.isEmpty()) {
-        message(texts::kPasswordEmpty.toString(), texts::kHintCaption.toString());
-        return std::nullopt;
-    }
-    return typed;
-}
-
 bool SignIn::SendLogin(const QString& sID, const QString& sPW) {
     SignInState& state = parts_.state;
     // Outside the error handling below: a failure here goes to the caller.

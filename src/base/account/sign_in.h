@@ -1,9 +1,8 @@
 // The sign-in flow: SendLogin with the password or an SMS code and every outcome of its reply,
-// the sub-account sign-in (SendSecLogin), the SMS-code request of the main window with its
-// countdown on FMiniTimer, and the input step of the start (account and password read and
-// checked). It sees the main window through the account and SMS-button ports and opens the
-// account dialogs through IAccountDialogs; a finished sign-in continues through `StartGame`,
-// which the application layer hands in.
+// the sub-account sign-in (SendSecLogin), and the SMS-code request of the main window with its
+// countdown on FMiniTimer. It sees the main window through the account and SMS-button ports and
+// opens the account dialogs through IAccountDialogs; a finished sign-in continues through
+// `StartGame` (the start operation), which the application layer hands in.
 #pragma once
 
 #include "account/tick_count.h"
@@ -13,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QJsonArray;
 class QJsonObject;
@@ -52,12 +50,6 @@ struct SignInOutcome {
     QString detail;
 };
 
-// The account and password the start signs in with.
-struct TypedAccount {
-    QString account;
-    QString password;
-};
-
 class SignIn {
 public:
     struct Parts {
@@ -87,11 +79,6 @@ public:
     // The device information and device id; the readings of this PC unless replaced.
     std::function<DeviceFacts(QSize screen)> deviceFacts;
     std::function<QString()> deviceId;
-
-    // The start's input step: clears boLoginSucess, reads the account (the account edit, else
-    // the account drop-down) and the password, untrimmed; an empty one is refused with its
-    // message and nothing is returned.
-    std::optional<TypedAccount> takeTypedAccount();
 
     // Signs in; false when the service refused, the reply was unreadable or an error occurred
     // (a message has been shown), true otherwise (also for an empty reply and a held start).

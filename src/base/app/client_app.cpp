@@ -3,7 +3,6 @@
 #include "account/account_dialogs.h"
 #include "account/account_pages.h"
 #include "account/identification.h"
-#include "account/launch_port.h"
 #include "account/phone_reg_account.h"
 #include "account/sign_in.h"
 #include "app/client_directory.h"
@@ -54,8 +53,9 @@ TuClientApp::TuClientApp(LauncherState& state, IDialogs& dialogs, QObject* paren
     phoneReg_ = std::make_unique<PhoneRegAccount>(
         state_.accountClient, dialogs_,
         [this](int kind, const QString& phone) { return SendPhoneCode(kind, phone); }, tickCount);
-    identification_ = std::make_unique<Identification>(
-        state_.signIn, state_.accountClient, dialogs_, state_.windowTitle, [this] { StartGame(); });
+    identification_ = std::make_unique<Identification>(state_.signIn, state_.accountClient,
+                                                       dialogs_, state_.windowTitle);
+    identification_->StartGame = [this] { StartGame(); };
     FconnectNodeTimer->setInterval(ServerBrowser::kConnectNodeDelayMs);
     FconnectNodeTimer->setSingleShot(true);
     connect(FconnectNodeTimer, &QTimer::timeout, this, &TuClientApp::ConnectNodeTimer);
@@ -203,35 +203,7 @@ void TuClientApp::EnableLoginButtons(bool Enabled) {
 }
 
 void TuClientApp::StartGame() {
-    // A tool that stops at the sign-in (qorpack check signin) records the launch through its
-    // launch port instead of running the start.
-    if (!launch_) {
-        start_->flow().StartGame();
-        return;
-    }
-    switch (signInStage(state_.signIn)) {
-    case SignInStage::NotSignedIn:
-        signInPhase();
-        return;
-    case SignInStage::SignedIn:
-        launchPhase();
-        return;
-    case SignInStage::Held:
-        return;
-    }
-}
-
-void TuClientApp::signInPhase() {
-    const std::optional<TypedAccount> typed = signIn_->takeTypedAccount();
-    if (!typed)
-        return;
-    state_.settings.currentAccount = typed->account;
-    SendLogin(typed->account, typed->password);
-}
-
-void TuClientApp::launchPhase() {
-    // Only reached with a launch port (see StartGame).
-    launch_->launchGame();
+    start_->flow().StartGame();
 }
 
 bool TuClientApp::SendLogin(const QString& sID, const QString& sPW) {

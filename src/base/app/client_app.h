@@ -27,7 +27,6 @@ class ClientStart;
 class GameSettingsFlow;
 class IAccountDialogs;
 class IDialogs;
-class ILaunchPort;
 class IServerBrowserView;
 class ISettingsDialog;
 class ITreeNode;
@@ -159,12 +158,10 @@ public:
     QTimer* miniTimer() const { return FMiniTimer; }
 
     // What the window side and the tests hand in: the account dialogs (none: no dialog shows),
-    // the page opener (the system's browser unless replaced), the launch phase a finished
-    // sign-in reaches (the game launch; none: it is logged), the tick count of the SMS
+    // the page opener (the system's browser unless replaced), the tick count of the SMS
     // countdowns.
     void setAccountDialogs(IAccountDialogs* dialogs);
     void setUrlOpener(IUrlOpener* urls) { urls_ = urls ? urls : &systemUrls_; }
-    void setLaunchPort(ILaunchPort* launch) { launch_ = launch; }
     void setTickSource(TickSource tickCount) { tickCount_ = std::move(tickCount); }
     // The flows and the rules of the account dialogs, for the windows that show them.
     SignIn& signIn() const { return *signIn_; }
@@ -188,9 +185,6 @@ private:
     // After the server information: the client executable restored, the home path, the
     // countdown timer, the end of the checks.
     void clientReadyStep();
-    // The two phases of the start; the game launch fills in the launch phase.
-    void signInPhase();
-    void launchPhase();
     // The flows open pages here, through the opener handed in.
     void openUrl(const QString& url) override { urls_->openUrl(url); }
     GameSettingsFlow settingsFlow() const;
@@ -212,7 +206,6 @@ private:
     TickSource tickCount_ = systemTickCount;
     SystemUrlOpener systemUrls_;
     IUrlOpener* urls_ = &systemUrls_;
-    ILaunchPort* launch_ = nullptr;
     IAccountDialogs* accountDialogs_ = nullptr;
     std::unique_ptr<SignIn> signIn_;
     std::unique_ptr<AccountPages> pages_;

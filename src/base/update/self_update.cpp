@@ -39,7 +39,27 @@ QString withSlash(QString dir) {
     return dir;
 }
 
+Result<ListedReplacement> checkListed(const QString& url, const QString& listedMd5,
+                                      const QString& installed) {
+    if (url.isEmpty())
+        return ListedReplacement::NotListed;
+    const Result<QString> md5 = MD5File(installed);
+    if (!md5)
+        return fail(md5.error());
+    return *md5 == listedMd5 ? ListedReplacement::Current : ListedReplacement::Replace;
+}
+
 } // namespace
+
+Result<ListedReplacement> SelfUpdate::checkDatFile(const TServerInfo& info,
+                                                   const QString& datPath) {
+    return checkListed(info.FDatVerURL, info.FDatVerMD5, datPath);
+}
+
+Result<ListedReplacement> SelfUpdate::checkLauncher(const TServerInfo& info,
+                                                    const QString& exePath) {
+    return checkListed(info.FLoginVerURL, info.FLoginVerMD5, exePath);
+}
 
 SelfUpdate::SelfUpdate(const TServerInfo& info, QString exePath, QString gameDir,
                        IStatusLine& status, IProgressView* bars)
@@ -47,10 +67,9 @@ SelfUpdate::SelfUpdate(const TServerInfo& info, QString exePath, QString gameDir
       status_(status), bars_(bars) {}
 
 bool SelfUpdate::launcherCurrent() const {
-    if (info_.FLoginVerURL.isEmpty())
-        return true;
-    const Result<QString> md5 = MD5File(exePath_);
-    return md5 && *md5 == info_.FLoginVerMD5;
+    // A launcher whose MD5 cannot be computed is not current.
+    const Result<ListedReplacement> launcher = checkLauncher(info_, exePath_);
+    return launcher && *launcher != ListedReplacement::Replace;
 }
 
 bool SelfUpdate::UpdateMySelf() {
@@ -96,12 +115,12 @@ bool SelfUpdate::replace(Kind kind, bool current) {
         return false;
     };
 
-    // Compared exactly, letter case included.
     const QString mine = launcher ? exePath_ : dat::companionPath(exePath_);
-    const Result<QString> md5 = MD5File(mine);
-    if (!md5)
-        return give_up(md5.error());
-    if (*md5 == item.Code())
+    const Result<ListedReplacement> decided =
+        launcher ? checkLauncher(info_, mine) : checkDatFile(info_, mine);
+    if (!decided)
+        return give_up(decided.error());
+    if (*decided != ListedReplacement::Replace)
         return give_up(QStringLiteral("%1 is current").arg(mine));
 
     status_.Print(mtNormal, launcher ? texts::kDownloadingLauncher.toString()

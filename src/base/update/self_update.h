@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/launcher_view.h"
+#include "common/result.h"
 #include "update/replace_script.h"
 
 #include <QString>
@@ -13,8 +14,20 @@ namespace qor {
 class IStatusLine;
 class TServerInfo;
 
+// What the update list says of the launcher or of its .dat, decided without a download.
+enum class ListedReplacement {
+    NotListed, // the list gives no address for it
+    Current,   // the installed file's MD5 is the listed one (exactly, letter case included)
+    Replace,   // the list names another file
+};
+
 class SelfUpdate {
 public:
+    // The decisions of UpdateDatFile and UpdateMySelf for the files at `datPath` and `exePath`;
+    // a file whose MD5 cannot be computed gives the reason.
+    static Result<ListedReplacement> checkDatFile(const TServerInfo& info, const QString& datPath);
+    static Result<ListedReplacement> checkLauncher(const TServerInfo& info, const QString& exePath);
+
     // `exePath`: the running launcher (RUN); `gameDir`: the game directory.
     SelfUpdate(const TServerInfo& info, QString exePath, QString gameDir, IStatusLine& status,
                IProgressView* bars);

@@ -1,13 +1,13 @@
 // The start's sign-in end to end against qordev: the application object with a fake window, fake
-// account dialogs, a recorded browser and a launch port, so every box text and caption is
-// compared as the player reads it.
+// account dialogs and a recorded browser, running the real start chain up to a recorded client
+// start, so every box text and caption is compared as the player reads it.
 #include "account/account_dialogs.h"
 #include "account/identification.h"
-#include "account/launch_port.h"
 #include "account/phone_reg_account.h"
 #include "account/qor_game_sdk.h"
 #include "account/small_account_picker.h"
 #include "app/client_app.h"
+#include "app/client_start.h"
 #include "app/launcher_state.h"
 #include "common/url_opener.h"
 #include "datfile/extension_block.h"
@@ -19,7 +19,10 @@
 #include "qordev_runner.h"
 #include "qstring_printer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,16 +58,11 @@ struct RecordedUrls final : IUrlOpener {
     void openUrl(const QString& url) override { urls.append(url); }
 };
 
-struct RecordedLaunch final : ILaunchPort {
+// The client starts the launch phase reached, with the sign-in it handed over.
+struct RecordedLaunch {
     int launches = 0;
     QString uid, token, subAccount;
-    SignInState* state = nullptr;
-    void launchGame() override {
-        ++launches;
-        uid = state->userId;
-        token = state->token;
-        subAccount = state->chosenSubAccountId;
-    }
+    SignInStage stage = SignInStage::NotSignedIn;
 };
 
 // The account dialogs as the player would answer them: the picker is confirmed with its button
@@ -115,9 +113,11 @@ struct PhoneRegBoxes final : IPhoneRegAccountView {
     void closeDialog() override { ++closed; }
 };
 
-// A launcher signed in against its own qordev.
+// A launcher signed in against its own qordev, with a server selected and a Velto client in its
+// game directory; the start's steps that reach other services or the desktop are left out.
 struct Flow {
     QordevRunner dev;
+    QTemporaryDir gameDir;
     HttpAccess http;
     LauncherState state;
     FakeDialogs dialogs;
@@ -135,14 +135,42 @@ struct Flow {
         state.windowTitle = QStringLiteral("青云");
         LauncherExtension extension = LauncherExtension::defaults();
         extension.accountBase = dev.url();
+        state.config.extension = extension;
         state.accountClient = std::make_unique<TQorGameSdk>(http, 345, kKey, 12, 0, extension);
+        state.directory.selected.title = QStringLiteral("青云一区");
+        state.directory.selected.address = QStringLiteral("127.0.0.1");
+        state.uHomePath = gameDir.path() + u'/';
+        QDir().mkpath(state.uHomePath + "QorVelto/ini");
+        QFile client(state.uHomePath + "QorVelto/GameClient.exe");
+        EXPECT_TRUE(client.open(QIODevice::WriteOnly) && client.write("MZ") == 2);
         app = std::make_unique<TuClientApp>(state, dialogs);
         app->serverInfo().Modinfo().ModeItemAray.verifyURL = verifyUrl;
         app->setMainForm(&view);
         app->setUrlOpener(&urls);
-        app->setLaunchPort(&launch);
         app->setTickSource([this] { return now; });
-        launch.state = &state.signIn;
+        GameStartSeams& seams = app->start().seams();
+        seams.readUpdateListUrl = nullptr;
+        seams.DoUpdate = nullptr;
+        seams.ClinetVersionMd5 = nullptr;
+        seams.DoHttp = nullptr;
+        seams.UpdateDatFile = nullptr;
+        seams.UpdateMySelf = nullptr;
+        seams.ReleaseRequiredFiles = nullptr;
+        seams.CreateShortCut = nullptr;
+        seams.UpdateSysFiles = nullptr;
+        seams.UpdateBgFiles = nullptr;
+        // The hand-off file's values are read before the launch clears the user id.
+        seams.clientEnvInputs = [this, inputs = seams.clientEnvInputs] {
+            launch.uid = state.signIn.userId;
+            launch.token = state.signIn.token;
+            launch.subAccount = state.signIn.chosenSubAccountId;
+            launch.stage = signInStage(state.signIn);
+            return inputs();
+        };
+        seams.startProcess = [this](const platform::ProcessStart&) {
+            ++launch.launches;
+            return platform::ProcessStartResult();
+        };
         accountDialogs.state = &state.signIn;
         app->setAccountDialogs(&accountDialogs);
         view.accountText = QStringLiteral("player1");
@@ -185,11 +213,12 @@ TEST(SignInFlow, APasswordSignInReachesTheLaunchWithTheUserIdAndToken) {
     EXPECT_EQ(f.state.settings.currentAccount, "player1");
     const QJsonObject body = f.dev.requests("/api/user/login").value(0)["body"].toObject();
     EXPECT_EQ(body["username"], "player1");
-    EXPECT_EQ(signInStage(f.state.signIn), SignInStage::SignedIn);
-    // Signed in: the next press launches without a new request.
+    EXPECT_EQ(f.launch.stage, SignInStage::SignedIn);
+    // The launch cleared the user id: the next press signs in again before it launches.
+    EXPECT_EQ(signInStage(f.state.signIn), SignInStage::NotSignedIn);
     f.app->StartGame();
     EXPECT_EQ(f.launch.launches, 2);
-    EXPECT_EQ(f.dev.requests("/api/user/login").size(), 1);
+    EXPECT_EQ(f.dev.requests("/api/user/login").size(), 2);
 }
 
 TEST(SignInFlow, TheStartRefusesAnEmptyAccountOrPassword) {
