@@ -95,7 +95,8 @@ Status writeZip(const QString& fileName, const std::vector<Entry>& entries) {
 
 } // namespace
 
-Status addDemoClient(Router& router, DevConfig& config, const QString& folder) {
+Status addDemoClient(Router& router, DevConfig& config, const QString& folder,
+                     const QStringList& cocosSuffixes) {
     const Result<DemoClient> read = demoClientFrom(config.raw.value(u"demo_client"));
     if (!read)
         return fail(read.error());
@@ -133,7 +134,13 @@ Status addDemoClient(Router& router, DevConfig& config, const QString& folder) {
     const QString zipFile = QDir(folder).filePath(QStringLiteral("demo-client.zip"));
     if (const Status written = writeZip(zipFile, entries); !written)
         return written;
-    packages.insert(demo.path, QJsonObject{{"versions", QJsonArray{zipFile}}});
+    const QJsonObject package{{"versions", QJsonArray{zipFile}}};
+    packages.insert(demo.path, package);
+    for (const QString& suffix : cocosSuffixes) {
+        const QString cocosPath = QStringLiteral("/cocos/%1/Qorcocos.zip").arg(suffix);
+        if (!packages.contains(cocosPath))
+            packages.insert(cocosPath, package);
+    }
     config.raw.insert(QStringLiteral("packages"), packages);
 
     const std::string list =

@@ -9,13 +9,16 @@
 //                   "path": "/packages/client.zip",    where the package is served
 //                   "list": "/demo/update-list.json"}  where its update list is served
 //
-// The package is served by the package service (byte ranges and all); a "packages" entry of
-// the same path wins. Without the program nothing is served and a line says why.
+// The package is served by the package service (byte ranges and all), also as each Cocos
+// server's package "/cocos/SUFFIX/Qorcocos.zip" (the edition's cocospc_version_url is
+// "/cocos/"); a "packages" entry of the same path wins. Without the program nothing is served
+// and a line says why.
 #pragma once
 
 #include "common/result.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qor::dev {
 
@@ -23,8 +26,9 @@ class Router;
 struct DevConfig;
 
 // Builds the package in `folder` (which must outlive the server) and adds it to the
-// configuration's "packages" section; adds the route of the update list. Fails on a malformed
-// section or when the package cannot be written.
-Status addDemoClient(Router& router, DevConfig& config, const QString& folder);
+// configuration's "packages" section, at its path and for each of `cocosSuffixes`; adds the
+// route of the update list. Fails on a malformed section or when the package cannot be written.
+Status addDemoClient(Router& router, DevConfig& config, const QString& folder,
+                     const QStringList& cocosSuffixes);
 
 } // namespace qor::dev

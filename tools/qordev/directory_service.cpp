@@ -35,6 +35,7 @@ QJsonObject edition(const DirectoryConfig& config, qint32 gameId, const QString&
             {"resVer", "1.0.0"},
             {"refer", ""},
             {"cocospc", config.cocospc},
+            {"cocospc_version_url", base + "/cocos/"},
             {"resUrl_pc", base + "/packages/client.zip"},
             {"modData", QJsonArray{mod}}};
 }

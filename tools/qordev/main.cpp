@@ -15,6 +15,8 @@
 #include <httplib.h>
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -84,6 +86,17 @@ void exclusiveSocketOptions(socket_t sock) {
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
 }
 
+// The Cocos package suffixes of the directory's servers.
+QStringList cocosSuffixes(const QJsonArray& servers) {
+    QStringList suffixes;
+    for (const QJsonValue& server : servers) {
+        const QString suffix = server.toObject().value(u"three_urlsuffix").toString();
+        if (!suffix.isEmpty() && !suffixes.contains(suffix))
+            suffixes.append(suffix);
+    }
+    return suffixes;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,8 +148,8 @@ int main(int argc, char** argv) {
     addIpService(router, *config);
     addDirectoryService(router, *directory, *servers, config->gameId);
     for (const qor::Status added :
-         {addDemoClient(router, *config, demoFolder.path()), addUpdateService(router, *config),
-          addPackageService(router, *config)}) {
+         {addDemoClient(router, *config, demoFolder.path(), cocosSuffixes(*servers)),
+          addUpdateService(router, *config), addPackageService(router, *config)}) {
         if (!added) {
             std::fprintf(stderr, "qordev: %s\n", qPrintable(added.error()));
             return 2;
