@@ -9,7 +9,6 @@
 #include "common/texts.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -27,18 +26,12 @@ QJsonObject server(const char* name, const char* srvid, int state, const char* g
             {"port", 0},       {"game", game}};
 }
 
-quint16 closedPort() {
-    QTcpServer listener;
-    listener.listen(QHostAddress::LocalHost, 0);
-    return listener.serverPort();
-}
-
 QJsonObject directoryConfig() {
     QJsonObject proxied = server("代理", "2", 2);
     proxied["srvip"] = "localhost";
     proxied["proxyport"] = 0;
+    // qordev keeps a port where nothing listens.
     QJsonObject refused = server("关闭", "5", 2, "none");
-    refused["port"] = closedPort();
     return {
         {"ip", QJsonObject{{"address", "198.51.100.1"}}},
         {"directory",

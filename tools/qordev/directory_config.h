@@ -14,7 +14,8 @@
 // A server is the list's entry as written, but for "port" and "proxyport" (whole numbers; 0 is a
 // free loopback port) and "game", which says how its game server behaves: "ok" (challenge on
 // connect, checks the answer, welcomes a correct one and closes on a wrong one), "drop" (closes
-// after the answer), "silent" (never sends the challenge), "none" (nothing listens: refused).
+// after the answer), "silent" (never sends the challenge), "none" (nothing listens: refused;
+// qordev keeps the port bound meanwhile, so no other program takes it).
 // The protocol values default to the launcher's built-in extension values.
 #pragma once
 

@@ -45,6 +45,21 @@ struct GameServers::Host : QObject {
         return taken;
     }
 
+    // A port where nothing listens, kept bound so that no other program takes it meanwhile
+    // (without address sharing): a connection to it is refused.
+    Result<quint16> reserve(const QString& srvid, quint16 port) {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress)) {
+            const QString reason = socket->errorString();
+            delete socket;
+            return fail(QStringLiteral("game server %1: cannot reserve 127.0.0.1:%2 (%3)")
+                            .arg(srvid)
+                            .arg(port)
+                            .arg(reason));
+        }
+        return socket->localPort();
+    }
+
     void serve(QTcpSocket* socket, const QString& srvid, const QString& mode, quint16 port) {
         struct Connection {
             QString token;
@@ -133,16 +148,15 @@ Result<QJsonArray> GameServers::start(const DirectoryConfig& config) {
                 for (const char* key : {"port", "proxyport"}) {
                     if (!server.contains(key))
                         continue;
-                    quint16 port = quint16(server.value(key).toInt());
-                    if (mode != u"none") {
-                        const Result<quint16> taken = host_->listen(srvid, mode, port);
-                        if (!taken) {
-                            servers = fail(taken.error());
-                            return;
-                        }
-                        port = *taken;
+                    const quint16 port = quint16(server.value(key).toInt());
+                    const Result<quint16> taken = mode == u"none"
+                                                      ? host_->reserve(srvid, port)
+                                                      : host_->listen(srvid, mode, port);
+                    if (!taken) {
+                        servers = fail(taken.error());
+                        return;
                     }
-                    server.insert(key, QString::number(port));
+                    server.insert(key, QString::number(*taken));
                 }
                 listed.append(server);
             }

@@ -6,6 +6,7 @@
 #include "net/http_access.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "reserved_port.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -214,15 +215,12 @@ TEST(TQorGameSdk, NoReplyGivesEmptyTextWithinTheTimeOuts) {
     HttpAccess http;
     QTcpServer silent; // accepts connections and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 closedPort = closed.serverPort();
-    closed.close(); // nothing listens there any more
+    const test::ReservedPort closed;
 
     AccountTimeouts timeouts;
     timeouts.resolve = timeouts.connect = timeouts.send = 300;
     timeouts.receive = 300;
-    for (const quint16 port : {silent.serverPort(), closedPort}) {
+    for (const quint16 port : {silent.serverPort(), closed.port()}) {
         TQorGameSdk sdk(http, 345, kKey, 12, 0,
                         endpoints(QStringLiteral("http://127.0.0.1:%1").arg(port)), timeouts);
         QElapsedTimer clock;

@@ -7,6 +7,7 @@
 #include "directory/socket_error_code.h"
 #include "document_server.h"
 #include "qstring_printer.h"
+#include "reserved_port.h"
 
 #include <QTcpServer>
 
@@ -39,13 +40,6 @@ TServerItem& addServer(TServerInfo& info, const QString& srvid, const QString& h
     server.FPcUrlsuffix = "pc-" + srvid;
     server.FcoCosPcUrlsuffix = "cocos-" + srvid;
     return server;
-}
-
-// A port nothing listens on.
-quint16 closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 // The drop-down of the rig's window with the model's servers.
@@ -195,7 +189,8 @@ TEST(ServerProbe, MaintenanceRefusesTheTreeButNotTheDropDown) {
 
 TEST(ServerProbe, RefusedDroppedAndUnreachableConnections) {
     DirectoryRig rig;
-    TServerItem& refused = addServer(rig.info, "1", "127.0.0.1", closedPort());
+    const ReservedPort closed;
+    TServerItem& refused = addServer(rig.info, "1", "127.0.0.1", closed.port());
     rig.probe.ConnectServer(&refused);
     ASSERT_TRUE(rig.waitForStatus({kCannot, kFault}));
     EXPECT_EQ(rig.status.last(), kCannot);
