@@ -12,7 +12,8 @@ void pressStartWhenReady(const LauncherState& state, QWidget& mainForm) {
     auto* poll = new QTimer(&mainForm);
     poll->setInterval(100);
     QObject::connect(poll, &QTimer::timeout, &mainForm, [poll, &state, &mainForm] {
-        if (state.directory.selected.address.isEmpty() || !mainForm.isVisible())
+        if (state.directory.selected.address.isEmpty() || !state.directory.probe.FConnected ||
+            !mainForm.isVisible())
             return;
         for (TuStartBtton* button : mainForm.findChildren<TuStartBtton*>()) {
             if (!button->isEnabled() || !button->isVisible())

@@ -8,8 +8,8 @@ namespace qor {
 
 class LauncherState;
 
-// Presses the main window's start button once, as soon as a server has been chosen and the
-// button is shown and enabled.
+// Presses the main window's start button once, as soon as the chosen server's probe has
+// connected and the button is shown and enabled.
 void pressStartWhenReady(const LauncherState& state, QWidget& mainForm);
 
 } // namespace qor

@@ -77,7 +77,7 @@ int runPreview(const LauncherOptions& options) {
 }
 
 // Ends the message loop once control is back in it: exit() would also end every nested loop,
-// and the operation that asked for the end still finishes (a replacement still signs in).
+// and the operation whose work ends the launcher still finishes (a replacement still signs in).
 void endInTheMainLoop(int exitCode) {
     auto* poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(50);
@@ -158,7 +158,10 @@ int main(int argc, char** argv) {
         splash.bringToFront();
     });
     state.onTermination = [&state] {
-        endInTheMainLoop(state.ending() == LauncherState::Ending::Done ? 0 : 1);
+        if (state.ending() == LauncherState::Ending::Done)
+            endInTheMainLoop(0);
+        else
+            QCoreApplication::exit(1); // every loop ends: nothing more may run
     };
 
     splash.show();

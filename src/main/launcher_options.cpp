@@ -9,8 +9,8 @@ const char* const kLauncherUsage =
     "executable's path with \"exe\" replaced by \"dat\" in the file name, or with \".dat\" added\n"
     "where the name holds no \"exe\").\n"
     "  --dat FILE.dat     use this .dat file instead of the companion\n"
-    "  --autostart        press the start button once a server is chosen: the remembered\n"
-    "                     account signs in and the game starts\n"
+    "  --autostart        press the start button once the chosen server is connected: the\n"
+    "                     remembered account signs in and the game starts\n"
     "  --preview OUT.png  save the window as a player sees it right after start-up, offscreen\n"
     "                     (no network, no single-instance check, no message box), and end\n";
 

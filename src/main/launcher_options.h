@@ -16,7 +16,7 @@ struct LauncherOptions {
     QString datPath;
     // --preview OUT.png: save the window as a player would see it right after start-up, and end.
     QString previewPath;
-    // --autostart: press the start button once a server is chosen.
+    // --autostart: press the start button once the chosen server is connected.
     bool autostart = false;
 };
 

@@ -55,9 +55,9 @@ QStringList challengeOutcomes(const QordevRunner& dev) {
 
 TEST(LauncherDirectory, ShowsProbesAndAnswersTheDefaultServer) {
     QordevRunner dev;
-    Launcher launcher(dev, object("Tree", "TuTreeView") + object("Status", "TuInfLable") +
-                               object("Start", "TuStartBtton") +
-                               object("Register", "TuRegisterButton"));
+    Launcher launcher(dev, skinObject("Tree", "TuTreeView") + skinObject("Status", "TuInfLable") +
+                               skinObject("Start", "TuStartBtton") +
+                               skinObject("Register", "TuRegisterButton"));
     // The settings file's default server.
     launcher.state.selectedServerId = 101;
     launcher.open();
@@ -97,8 +97,9 @@ TEST(LauncherDirectory, ShowsProbesAndAnswersTheDefaultServer) {
 
 TEST(LauncherDirectory, DropDownListsTheServersAndProbesTheChosenOne) {
     QordevRunner dev;
-    Launcher launcher(dev, object("Servers", "TuServerCombobox") + object("Status", "TuInfLable") +
-                               object("Start", "TuStartBtton"));
+    Launcher launcher(dev, skinObject("Servers", "TuServerCombobox") +
+                               skinObject("Status", "TuInfLable") +
+                               skinObject("Start", "TuStartBtton"));
     launcher.open();
     auto* servers = launcher.control<TuServerCombobox>("Servers");
     ASSERT_TRUE(servers);

@@ -16,7 +16,7 @@
 namespace qor::test {
 
 // One skin control of 200 x 200 pixels.
-inline QString object(const QString& name, const QString& className) {
+inline QString skinObject(const QString& name, const QString& className) {
     return QStringLiteral("  object %1: %2\n    Width = 200\n    Height = 200\n  end\n")
         .arg(name, className);
 }

@@ -7,6 +7,7 @@
 
 #include "live_launcher.h"
 #include "qstring_printer.h"
+#include "test_helpers.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -20,20 +21,9 @@ using namespace qor::test;
 
 namespace {
 
-const QString kControls = object("Tree", "TuTreeView") + object("Status", "TuInfLable") +
-                          object("Start", "TuStartBtton") + object("Account", "TuIDEdit") +
-                          object("Password", "TuPWEdit") + object("Level", "TuXnCombobox");
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value) : name_(name) {
-        qputenv(name, value);
-    }
-    ~ScopedVariable() { qunsetenv(name_); }
-
-private:
-    const char* name_;
-};
+const QString kControls = skinObject("Tree", "TuTreeView") + skinObject("Status", "TuInfLable") +
+                          skinObject("Start", "TuStartBtton") + skinObject("Account", "TuIDEdit") +
+                          skinObject("Password", "TuPWEdit") + skinObject("Level", "TuXnCombobox");
 
 // qordev with the demo client package made from `program`, and the launcher on it with the
 // settings file's default server `serverId`, open and probed.
@@ -93,6 +83,8 @@ TEST(StartButton, RefusalsComeInTheirOrderAndTheClientAlwaysGetsLevelEight) {
     auto* level = rig.launcher.control<TuXnCombobox>("Level");
     ASSERT_TRUE(level);
     level->setCurrentIndex(0);
+    emit level->activated(0);
+    ASSERT_EQ(rig.launcher.state.settings.g_nXnTask, 0);
     rig.type(QStringLiteral("player"), QStringLiteral("secret"));
     rig.press();
     EXPECT_TRUE(rig.launcher.state.terminationRequested()) << rig.launcher.status().toStdString();
@@ -114,14 +106,15 @@ TEST(StartButton, TheCocosClientStartsWithItsOwnCommandLineAndFolder) {
 }
 
 TEST(StartButton, AMissingClientOrTheClientLimitKeepTheLauncher) {
-    // No package: the update window fails and the client never arrives.
-    StartRig missing(101, QStringLiteral("/nonexistent/qorclient"));
-    missing.type(QStringLiteral("player"), QStringLiteral("secret"));
-    missing.press();
-    EXPECT_EQ(missing.launcher.status(),
-              texts::kClientMissing.arg(QDir::toNativeSeparators("QorVelto/GameClient.exe")));
-    EXPECT_FALSE(missing.launcher.state.terminationRequested());
-
+    {
+        // No package: the update window fails and the client never arrives.
+        StartRig missing(101, QStringLiteral("/nonexistent/qorclient"));
+        missing.type(QStringLiteral("player"), QStringLiteral("secret"));
+        missing.press();
+        EXPECT_EQ(missing.launcher.status(),
+                  texts::kClientMissing.arg(QDir::toNativeSeparators("QorVelto/GameClient.exe")));
+        EXPECT_FALSE(missing.launcher.state.terminationRequested());
+    }
     StartRig limit(101);
     limit.launcher.app->serverInfo().FMaxClient = 0;
     limit.type(QStringLiteral("player"), QStringLiteral("secret"));

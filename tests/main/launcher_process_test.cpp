@@ -2,6 +2,7 @@
 #include "damage.h"
 #include "dat_fixture.h"
 #include "process_runner.h"
+#include "test_helpers.h"
 
 #include "common/texts.h"
 
@@ -14,11 +15,6 @@ using namespace qor;
 using namespace qor::test;
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A launcher copy in its own folder with its companion .dat beside it.
 QString install(const ProcessSandbox& sandbox, const QString& folder, const QByteArray& dat) {

@@ -11,7 +11,8 @@
 //
 // The package is served by the package service (byte ranges and all), also as each Cocos
 // server's package "/cocos/SUFFIX/Qorcocos.zip" (the edition's cocospc_version_url is
-// "/cocos/"); a "packages" entry of the same path wins. Without the program nothing is served
+// "/cocos/"); a "packages" entry of a Cocos path wins, and one of the package's own path
+// replaces the whole demo (no Cocos packages, no list). Without the program nothing is served
 // and a line says why.
 #pragma once
 

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     addAccountService(router, *config);
     addIpService(router, *config);
     addDirectoryService(router, *directory, *servers, config->gameId);
-    for (const qor::Status added :
+    for (const qor::Status& added :
          {addDemoClient(router, *config, demoFolder.path(), cocosSuffixes(*servers)),
           addUpdateService(router, *config), addPackageService(router, *config)}) {
         if (!added) {

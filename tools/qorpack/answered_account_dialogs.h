@@ -45,6 +45,8 @@ public:
 
     std::optional<qint64> subAccount;
     std::optional<std::pair<QString, QString>> realName; // name, identity-card number
+    // The real-name dialog was shown and the given name and number were sent.
+    bool realNameSubmitted = false;
 
     void showSubAccountPicker(SmallAccountPicker& picker) override {
         QStringList lines;
@@ -68,6 +70,7 @@ public:
             return;
         }
         report_(caption, QString(), QStringLiteral("submitted"));
+        realNameSubmitted = true;
         IdentificationAnswers boxes(realName->first, realName->second);
         identification_.setView(&boxes);
         identification_.sbOKClick();

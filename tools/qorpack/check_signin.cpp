@@ -16,6 +16,7 @@
 #include "common/texts.h"
 #include "common/url_opener.h"
 #include "datfile/extension_block.h"
+#include "launch/game_start.h"
 #include "model/json_access.h"
 #include "model/t_server_info.h"
 #include "net/http_access.h"
@@ -184,10 +185,9 @@ int checkSignin(const CommandLine& line) {
     const QString user = options.value("user");
     const QString password = options.value("password");
     state.settings.currentAccount = user;
-    if (user.isEmpty() || password.isEmpty())
-        dialogs.messageBox(
-            user.isEmpty() ? texts::kAccountEmpty.toString() : texts::kPasswordEmpty.toString(),
-            texts::kHintCaption.toString(), IDialogs::Icon::Error, IDialogs::Buttons::Ok);
+    if (const std::optional<QString> refusal = typedAccountRefusal(user, password))
+        dialogs.messageBox(*refusal, texts::kHintCaption.toString(), IDialogs::Icon::Error,
+                           IDialogs::Buttons::Ok);
     else
         app.SendLogin(user, password);
 

@@ -38,13 +38,15 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace qor::pack {
 
 namespace {
 
 struct StartOptions {
-    QString dat, gameDir, user, password, srvid, subaccount, realname, idcard;
+    QString dat, gameDir, user, password, srvid, realname, idcard;
+    std::optional<qint64> subaccount; // a small_id
     bool launch = false;
 };
 
@@ -92,12 +94,15 @@ Result<ListedReplacement> launcherDecision(const TServerInfo& info, const QStrin
 }
 
 // Why a start that signed in did not launch.
-QString heldReason(const SignInOutcome& outcome) {
+QString heldReason(const SignInOutcome& outcome, bool realNameSubmitted) {
     switch (outcome.kind) {
     case SignInOutcome::Kind::PickerClosed:
         return QStringLiteral("no sub-account chosen");
     case SignInOutcome::Kind::Unverified:
-        return QStringLiteral("real-name verification pending");
+        // The dialog events show the verification's answer.
+        return realNameSubmitted ? QStringLiteral("the real-name verification did not admit the "
+                                                  "player")
+                                 : QStringLiteral("real-name verification pending");
     case SignInOutcome::Kind::Minor:
         return QStringLiteral("a minor");
     case SignInOutcome::Kind::OtherAge:
@@ -161,14 +166,14 @@ int checkStart(const CommandLine& line) {
     o.user = parsed->value("user");
     o.password = parsed->value("password");
     o.srvid = parsed->value("srvid");
-    o.subaccount = parsed->value("subaccount");
     o.realname = parsed->value("realname");
     o.idcard = parsed->value("idcard");
-    bool number = true;
-    if (parsed->contains("subaccount"))
-        o.subaccount.toLongLong(&number);
-    if (!number)
-        return line.usageError(QStringLiteral("--subaccount takes a small_id"));
+    if (parsed->contains("subaccount")) {
+        bool number = false;
+        o.subaccount = parsed->value("subaccount").toLongLong(&number);
+        if (!number)
+            return line.usageError(QStringLiteral("--subaccount takes a small_id"));
+    }
 
     int status = kOk;
     const std::optional<DatFileInfo> dat = readDat(o.dat, &status);
@@ -216,19 +221,16 @@ int checkStart(const CommandLine& line) {
     // The launcher's sign-in with its account dialogs answered from the options; its
     // continuations run the start again, as the launcher's do.
     SignInState signInState;
-    std::unique_ptr<TQorGameSdk> accountClient =
-        std::make_unique<TQorGameSdk>(http, dat->record.appid(), dat->record.AppKey(),
-                                      sdk->gameId(), dat->record.Promoter(), extension);
+    std::unique_ptr<TQorGameSdk>& accountClient = directory.accountClientHolder();
     QTimer miniTimer;
     NotedPages pages;
-    SignIn signIn(SignIn::Parts{signInState, dat->record, info, accountClient},
+    SignIn signIn(SignIn::Parts{signInState, directory.processRecord(), info, accountClient},
                   SignIn::Ports{events, pages}, miniTimer);
     Identification identification(signInState, accountClient, events, dat->record.Title());
     AnsweredDialogs accountDialogs(
         identification, [&events](const QString& caption, const QString& text,
                                   const QString& answer) { events.dialog(caption, text, answer); });
-    if (parsed->contains("subaccount"))
-        accountDialogs.subAccount = o.subaccount.toLongLong();
+    accountDialogs.subAccount = o.subaccount;
     if (parsed->contains("realname"))
         accountDialogs.realName = {o.realname, o.idcard};
     signIn.setAccountDialogs(&accountDialogs);
@@ -337,7 +339,8 @@ int checkStart(const CommandLine& line) {
         return finish(QStringLiteral("refused"), outcome.reason);
     case StartOutcome::Kind::SignedIn:
     case StartOutcome::Kind::None:
-        return finish(QStringLiteral("refused"), heldReason(signIn.lastOutcome()));
+        return finish(QStringLiteral("refused"),
+                      heldReason(signIn.lastOutcome(), accountDialogs.realNameSubmitted));
     case StartOutcome::Kind::Failed:
         break;
     }

@@ -254,6 +254,14 @@ TQorGameSdk* HeadlessDirectory::accountClient() {
     return rig_->accountClient.get();
 }
 
+std::unique_ptr<TQorGameSdk>& HeadlessDirectory::accountClientHolder() {
+    return rig_->accountClient;
+}
+
+const ExecutableStructure& HeadlessDirectory::processRecord() const {
+    return rig_->copy;
+}
+
 const DirectoryState& HeadlessDirectory::state() const {
     return rig_->state;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace qor {
+class ExecutableStructure;
 struct DirectoryState;
 class TQorGameSdk;
 class TServerInfo;
@@ -54,6 +55,10 @@ public:
     const Whitelist& whitelist() const;
     // The account service client the edition information made; none before.
     TQorGameSdk* accountClient();
+    // Where the edition information puts the account client, for the sign-in.
+    std::unique_ptr<TQorGameSdk>& accountClientHolder();
+    // The process copy of the configuration record: the .dat's, with the edition's game id.
+    const ExecutableStructure& processRecord() const;
     // The directory's values: the selected game server once a probe connected, the Cocos client
     // mode.
     const DirectoryState& state() const;

@@ -26,6 +26,14 @@ QString valueOf(const QString* value) {
 
 } // namespace
 
+std::optional<QString> typedAccountRefusal(const QString& account, const QString& password) {
+    if (account.isEmpty())
+        return texts::kAccountEmpty.toString();
+    if (password.isEmpty())
+        return texts::kPasswordEmpty.toString();
+    return std::nullopt;
+}
+
 GameStart::GameStart(Parts parts, Ports ports, GameStartSeams seams, QString appTitle)
     : parts_(parts), ports_(ports), seams_(std::move(seams)), appTitle_(std::move(appTitle)) {}
 
@@ -69,12 +77,8 @@ void GameStart::signInPhase() {
         password = accountView_->passwordText();
     }
     parts_.settings.currentAccount = account;
-    if (account.isEmpty()) {
-        refuse(texts::kAccountEmpty.toString());
-        return;
-    }
-    if (password.isEmpty()) {
-        refuse(texts::kPasswordEmpty.toString());
+    if (const std::optional<QString> refusal = typedAccountRefusal(account, password)) {
+        refuse(*refusal);
         return;
     }
 

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace qor {
 
@@ -64,6 +65,10 @@ struct GameStartSeams {
         platform::startProcess;
     std::function<void(const QString& reason)> requestTermination;
 };
+
+// The start's input check of the typed account and password: the message that refuses them, in
+// the order the start checks them; nothing when both are there.
+std::optional<QString> typedAccountRefusal(const QString& account, const QString& password);
 
 // How the last StartGame ended, for tools and logs.
 struct StartOutcome {

@@ -140,6 +140,7 @@ struct Flow {
         state.directory.selected.title = QStringLiteral("青云一区");
         state.directory.selected.address = QStringLiteral("127.0.0.1");
         state.uHomePath = gameDir.path() + u'/';
+        state.exePath = state.uHomePath + "qorlauncher"; // launcher.ini is looked for beside it
         QDir().mkpath(state.uHomePath + "QorVelto/ini");
         QFile client(state.uHomePath + "QorVelto/GameClient.exe");
         EXPECT_TRUE(client.open(QIODevice::WriteOnly) && client.write("MZ") == 2);

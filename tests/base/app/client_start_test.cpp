@@ -14,6 +14,7 @@
 #include "fake_window.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "test_helpers.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -31,25 +32,6 @@ using namespace qor::test;
 namespace {
 
 constexpr char kEnvKey[] = "AppStartKey";
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value) : name_(name) {
-        qputenv(name, value);
-    }
-    ~ScopedVariable() { qunsetenv(name_); }
-
-private:
-    const char* name_;
-};
-
-// The keys of the hand-off file with the JSON type of each.
-QMap<QString, QJsonValue::Type> shapeOf(const QJsonObject& object) {
-    QMap<QString, QJsonValue::Type> shape;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        shape.insert(it.key(), it.value().type());
-    return shape;
-}
 
 } // namespace
 
@@ -133,7 +115,7 @@ TEST(ClientStart, FirstStartOnAnEmptyGameDirectoryFetchesTheClientAndStartsIt) {
     const Result<QByteArray> envText = decodeEnvFile(envFile.readAll(), kEnvKey);
     ASSERT_TRUE(envText) << envText.error().toStdString();
     const QJsonObject env = QJsonDocument::fromJson(*envText).object();
-    EXPECT_EQ(shapeOf(env), shapeOf(QJsonDocument::fromJson(clientEnvText({})).object()));
+    EXPECT_EQ(jsonShape(env), jsonShape(QJsonDocument::fromJson(clientEnvText({})).object()));
     EXPECT_EQ(env["user_id"], "10001");
     EXPECT_EQ(env["appid"], 1001);
 

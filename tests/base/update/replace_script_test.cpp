@@ -3,6 +3,7 @@
 #include "package_fixture.h"
 #include "qstring_printer.h"
 #include "script.h"
+#include "test_helpers.h"
 #include "update/replace_script.h"
 
 #include <QDeadlineTimer>
@@ -135,13 +136,6 @@ TEST(ReplaceScript, RefusesPathsAScriptCannotCarry) {
 }
 
 #ifndef Q_OS_WIN
-
-bool waitUntil(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(20);
-    return done();
-}
 
 // A launcher stand-in that notes each start.
 QByteArray standIn(const QString& log, const char* version) {

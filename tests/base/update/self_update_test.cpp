@@ -8,6 +8,7 @@
 #include "package_fixture.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "test_helpers.h"
 #include "update/self_update.h"
 
 #include <QDeadlineTimer>
@@ -31,13 +32,6 @@ public:
 
 QByteArray standIn(const QString& log, const char* version) {
     return QByteArray("#!/bin/sh\necho ") + version + " >> '" + log.toUtf8() + "'\n";
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(50);
-    return done();
 }
 
 // A game folder with a running launcher stand-in and its .dat, and qordev serving new ones.
