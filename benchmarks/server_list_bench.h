@@ -2,28 +2,14 @@
 // server is one of them and a status line that shows nothing.
 #pragma once
 
-#include "common/status_line.h"
-#include "directory/launcher_values.h"
+#include "browser_rig.h"
+
 #include "model/t_server_info.h"
 
 namespace qor::bench {
 
-class NoStatus final : public IStatusLine {
-public:
-    void Print(TMessageType, const QString&) override {}
-};
-
-class Values final : public ILauncherValues {
-public:
-    qint32 selectedServerId() const override { return 105000; }
-    void setServerIds(qint32, qint32) override {}
-    QString g_sResolution() const override { return QStringLiteral("1024x768"); }
-    bool FAtCheckVer() const override { return false; }
-    bool filesReady() const override { return true; }
-};
-
 // `imageIndex` below 0 leaves the servers without a picture.
-inline void addServers(TServerInfo& info, int imageIndex = -1) {
+inline void addServers(TServerInfo& info, int imageIndex) {
     for (int s = 0; s < 10000; ++s) {
         TServerItem& server = *info.ServerList().Add();
         server.FGroupName = QStringLiteral("电信%1区").arg(s % 100);
@@ -33,6 +19,15 @@ inline void addServers(TServerInfo& info, int imageIndex = -1) {
         if (imageIndex >= 0)
             server.SetImageIndex(imageIndex);
     }
+}
+
+// The servers in the rig's model, the settings file's server among them, and the main window's
+// resolution items.
+inline void prepare(test::BrowserRig& rig, int imageIndex = -1) {
+    addServers(rig.info, imageIndex);
+    rig.values.serverId = 105000;
+    rig.values.resolution = QStringLiteral("1024x768");
+    rig.window.resolutionItems = {"1280x800", "1920x1080", "1024x768", "800x600"};
 }
 
 } // namespace qor::bench

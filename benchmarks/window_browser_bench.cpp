@@ -1,26 +1,14 @@
 // The browser fill (ShowServerList) of 10,000 servers in 100 groups on the main window's real
 // tree and drop-down, offscreen: the fill, then the events it left and one paint of the window,
 // which is what the player waits for.
-#include "fake_window.h"
 #include "server_list_bench.h"
 
-#include "account/qor_game_sdk.h"
-#include "common/status_line.h"
 #include "controls/tu_combobox.h"
 #include "controls/tu_tree_view.h"
-#include "datfile/extension_block.h"
-#include "directory/directory_state.h"
-#include "directory/host_resolver.h"
-#include "directory/launcher_values.h"
-#include "directory/server_browser.h"
-#include "directory/server_probe.h"
 #include "forms/server_controls.h"
 #include "forms/tree_colours.h"
-#include "model/t_server_info.h"
-#include "model/whitelist.h"
 
 #include <QApplication>
-#include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
 
@@ -28,13 +16,9 @@ namespace {
 
 using namespace qor;
 
-using bench::addServers;
-using bench::NoStatus;
-using bench::Values;
-
 struct Window {
     explicit Window(bool withCombo) {
-        addServers(info);
+        bench::prepare(rig);
         surface.resize(977, 656);
         tree = new TuTreeView(&surface);
         tree->setGeometry(20, 20, 240, 500);
@@ -46,31 +30,15 @@ struct Window {
             controls.append(combo);
         }
         surface.show();
-        window.resolutionItems = {"1280x800", "1920x1080", "1024x768", "800x600"};
         // Without the remember box the settings file's server is selected.
-        window.rememberBox = false;
+        rig.window.rememberBox = false;
     }
 
     QWidget surface;
     TuTreeView* tree = nullptr;
     QList<QWidget*> controls;
     WindowServerControls servers{[this] { return controls; }};
-    LauncherExtension extension = LauncherExtension::defaults();
-    DirectoryState state;
-    TServerInfo info;
-    Whitelist whitelist;
-    std::unique_ptr<TQorGameSdk> accountClient;
-    NoStatus status;
-    test::FakeLauncherView window;
-    DirectoryWindow parts{servers, window, window, window, window, window};
-    Values values;
-    SystemHostResolver resolver;
-    QTcpSocket socket;
-    ServerProbe probe{{state, info, whitelist, accountClient},
-                      {status, parts, values, resolver},
-                      socket,
-                      extension};
-    ServerBrowser browser{state, info, parts, values, probe};
+    test::BrowserRig rig{servers};
 };
 
 int rowCount(const TuTreeView& tree) {
@@ -83,7 +51,7 @@ int rowCount(const TuTreeView& tree) {
 void BM_ShowServerListOnWidgets(benchmark::State& run) {
     Window w(run.range(0) != 0);
     for (auto _ : run) {
-        w.browser.ShowServerList();
+        w.rig.browser.ShowServerList();
         QCoreApplication::processEvents();
         w.surface.repaint();
     }

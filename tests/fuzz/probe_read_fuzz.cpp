@@ -4,22 +4,11 @@
 // challenge is awaited, whether the bytes are taken as they are or mapped onto the game
 // alphabet with frame marks (so that the decoding is reached), and whether the input repeats
 // past the cap.
+#include "browser_rig.h"
 #include "fake_browser_view.h"
-#include "fake_window.h"
-
-#include "account/qor_game_sdk.h"
-#include "common/status_line.h"
-#include "datfile/extension_block.h"
-#include "directory/directory_state.h"
-#include "directory/host_resolver.h"
-#include "directory/launcher_values.h"
-#include "directory/server_probe.h"
-#include "model/t_server_info.h"
-#include "model/whitelist.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QTcpSocket>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,37 +18,10 @@ namespace {
 
 using namespace qor;
 
-class NoStatus final : public IStatusLine {
-public:
-    void Print(TMessageType, const QString&) override {}
-};
-
-class Values final : public ILauncherValues {
-public:
-    qint32 selectedServerId() const override { return 0; }
-    void setServerIds(qint32, qint32) override {}
-    QString g_sResolution() const override { return {}; }
-    bool FAtCheckVer() const override { return false; }
-    bool filesReady() const override { return true; }
-};
-
+// The probe of a rig whose socket never connects: what the handler sends goes nowhere.
 struct Probe {
-    Probe()
-        : probe({state, info, whitelist, accountClient}, {status, parts, values, resolver}, socket,
-                extension) {}
-    LauncherExtension extension = LauncherExtension::defaults();
-    DirectoryState state;
-    TServerInfo info;
-    Whitelist whitelist;
-    std::unique_ptr<TQorGameSdk> accountClient;
-    NoStatus status;
     test::FakeBrowserView view;
-    test::FakeLauncherView window;
-    DirectoryWindow parts{view, window, window, window, window, window};
-    Values values;
-    SystemHostResolver resolver;
-    QTcpSocket socket; // never connected: what the handler sends goes nowhere
-    ServerProbe probe;
+    test::BrowserRig rig{view};
 };
 
 Probe& probe() {
@@ -82,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     Probe& p = probe();
-    ProbeFields& fields = p.state.probe;
+    ProbeFields& fields = p.rig.state.probe;
     fields.FNeedTokenID = data[0] & 1;
     fields.FBufferStr.clear();
 
@@ -90,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 2) {
         stream = QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     } else {
-        const QByteArray alphabet = p.extension.alphabet64.toLatin1();
+        const QByteArray alphabet = p.rig.extension.alphabet64.toLatin1();
         const QByteArray marks("#!=\r+");
         for (std::size_t i = 1; i < size; ++i) {
             const int v = data[i] % (alphabet.size() + marks.size());
@@ -103,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qsizetype at = 0;
     for (std::size_t i = 1; at < stream.size(); ++i) {
         const qsizetype read = std::min<qsizetype>(1 + data[i % size] * 37, stream.size() - at);
-        p.probe.ClientSocketRead(QByteArrayView(stream).sliced(at, read));
+        p.rig.probe.ClientSocketRead(QByteArrayView(stream).sliced(at, read));
         at += read;
         if (fields.FBufferStr.pending().size() > FrameExtractor::kMaxPending)
             std::abort();

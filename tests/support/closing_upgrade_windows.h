@@ -2,9 +2,7 @@
 // were made.
 #pragma once
 
-#include "update/upgrade_window.h"
-
-#include <QEventLoop>
+#include "update/headless_upgrade_window.h"
 
 #include <memory>
 
@@ -16,28 +14,8 @@ public:
 
     std::unique_ptr<IUpgradeWindow> createUpgradeWindow() override {
         ++created;
-        return std::make_unique<Window>();
+        return std::make_unique<HeadlessUpgradeWindow>();
     }
-
-private:
-    class Window final : public IUpgradeWindow {
-    public:
-        void showStatus(const QString&) override {}
-        void showCurrentProgress(qint64, qint64) override {}
-        void showOverallProgress(qint64, qint64) override {}
-        void showModal(IUpgradeWindowEvents& events) override {
-            events_ = &events;
-            loop_.exec();
-        }
-        void closeWindow() override {
-            if (events_->closeQuery())
-                loop_.quit();
-        }
-
-    private:
-        IUpgradeWindowEvents* events_ = nullptr;
-        QEventLoop loop_;
-    };
 };
 
 } // namespace qor::test

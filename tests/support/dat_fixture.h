@@ -2,6 +2,7 @@
 #pragma once
 
 #include "datfile/dat_file.h"
+#include "test_helpers.h"
 
 #include <QFile>
 #include <QString>
@@ -42,12 +43,6 @@ inline QByteArray datWithTitle(const QString& title) {
     contents.record =
         recordWith({{ExeField::Title, title}, {ExeField::GameId, QStringLiteral("12")}});
     return buildOrFail(contents);
-}
-
-inline void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 } // namespace qor::test

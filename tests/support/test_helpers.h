@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 
@@ -17,6 +19,12 @@ namespace qor::test {
 inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // Polls `done` (without running this thread's events) until it holds or `ms` have passed.

@@ -24,7 +24,7 @@ ToolRun runQorpack(const QStringList& args) {
     return runTool(QStringLiteral(QORPACK_PATH), args);
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readExisting(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
@@ -83,7 +83,7 @@ TEST(QorpackForm, CompileAndPrintRoundTrip) {
     const ToolRun compile =
         runQorpack({"form", "compile", dir.filePath("main.txt"), "-o", dir.filePath("main.bin")});
     ASSERT_EQ(compile.exitCode, 0) << compile.err.toStdString();
-    const QByteArray binary = readFile(dir.filePath("main.bin"));
+    const QByteArray binary = readExisting(dir.filePath("main.bin"));
     ASSERT_TRUE(binary.startsWith("TPF0"));
     const FormReadResult read = readForm(binary);
     ASSERT_TRUE(read.ok());
@@ -103,7 +103,7 @@ TEST(QorpackForm, CompileAndPrintRoundTrip) {
                   {"form", "compile", dir.filePath("printed.txt"), "-o", dir.filePath("again.bin")})
                   .exitCode,
               0);
-    EXPECT_EQ(readFile(dir.filePath("again.bin")), binary);
+    EXPECT_EQ(readExisting(dir.filePath("again.bin")), binary);
 }
 
 TEST(QorpackForm, DatBuildTakesATextSkinAndSkinExtractGivesItBackByteForByte) {
@@ -127,9 +127,9 @@ TEST(QorpackForm, DatBuildTakesATextSkinAndSkinExtractGivesItBackByteForByte) {
     files.sort();
     EXPECT_EQ(files, QStringList({"Back.Picture.png", "Start.Picture.gif", "Start.PictureHot.png",
                                   "main.txt"}));
-    EXPECT_EQ(readFile(dir.filePath("out/Back.Picture.png")), kPng);
-    EXPECT_EQ(readFile(dir.filePath("out/Start.Picture.gif")), kGif);
-    const QByteArray text = readFile(dir.filePath("out/main.txt"));
+    EXPECT_EQ(readExisting(dir.filePath("out/Back.Picture.png")), kPng);
+    EXPECT_EQ(readExisting(dir.filePath("out/Start.Picture.gif")), kGif);
+    const QByteArray text = readExisting(dir.filePath("out/main.txt"));
     EXPECT_TRUE(text.contains("@'Start.Picture.gif'"));
     // A picture that compiling a file would store otherwise stays in the text as it is.
     EXPECT_TRUE(text.contains("0954474946496D616765474946383961020002002D74776F}"))

@@ -8,21 +8,10 @@
 #include "update/t_down_load_file.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cstdio>
 
 namespace qor::pack {
-
-namespace {
-
-QByteArray jsonText(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-} // namespace
 
 int checkDownload(const CommandLine& line) {
     if (line.args.size() != 3 || line.args[1] != u"-o")

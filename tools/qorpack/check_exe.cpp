@@ -5,22 +5,10 @@
 #include "launch/pe_version.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cstdio>
 
 namespace qor::pack {
-
-namespace {
-
-// A JSON string literal, quotes included.
-QByteArray jsonText(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-} // namespace
 
 int checkExe(const CommandLine& line) {
     if (line.args.size() != 1 || line.args[0].startsWith(u"--"))

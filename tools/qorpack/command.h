@@ -56,6 +56,9 @@ Result<QHash<QString, QString>> parseOptions(const QStringList& args);
 // The value of the only option allowed, "--key", or `fallback` when it is not given.
 Result<QString> keyOption(const QStringList& args, const QString& fallback);
 
+// A JSON string literal, quotes included (for output written line by line).
+QByteArray jsonText(const QString& text);
+
 // The .dat file as the launcher reads it at start-up; on failure the reason is printed and
 // `status` set (1 when it cannot be opened, 2 when it is damaged).
 std::optional<DatFileInfo> readDat(const QString& path, int* status);

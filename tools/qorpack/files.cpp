@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -46,6 +48,11 @@ Result<QHash<QString, QString>> parseOptions(const QStringList& args) {
         options.insert(name, args[i + 1]);
     }
     return options;
+}
+
+QByteArray jsonText(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
 }
 
 Result<QString> keyOption(const QStringList& args, const QString& fallback) {

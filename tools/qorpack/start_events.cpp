@@ -1,5 +1,7 @@
 #include "start_events.h"
 
+#include "update/headless_upgrade_window.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -23,8 +25,8 @@ QString answerText(IDialogs::Answer answer) {
     return {};
 }
 
-// Shows nothing; closes as soon as the flow asks.
-class HeadlessUpgradeWindow final : public IUpgradeWindow {
+// Its status texts go to stderr, each once.
+class StderrUpgradeWindow final : public HeadlessUpgradeWindow {
 public:
     void showStatus(const QString& text) override {
         if (text == last_)
@@ -32,20 +34,8 @@ public:
         last_ = text;
         std::fprintf(stderr, "qorpack: update window: %s\n", qPrintable(text));
     }
-    void showCurrentProgress(qint64, qint64) override {}
-    void showOverallProgress(qint64, qint64) override {}
-    void showModal(IUpgradeWindowEvents& events) override {
-        events_ = &events;
-        loop_.exec();
-    }
-    void closeWindow() override {
-        if (events_ && events_->closeQuery())
-            loop_.quit();
-    }
 
 private:
-    IUpgradeWindowEvents* events_ = nullptr;
-    QEventLoop loop_;
     QString last_;
 };
 
@@ -93,7 +83,7 @@ void StartEvents::result(const QString& outcome, const QString& reason) {
 }
 
 std::unique_ptr<IUpgradeWindow> StartEvents::createUpgradeWindow() {
-    return std::make_unique<HeadlessUpgradeWindow>();
+    return std::make_unique<StderrUpgradeWindow>();
 }
 
 } // namespace qor::pack

@@ -7,7 +7,6 @@
 #include "common/status_line.h"
 #include "update/upgrade_window.h"
 
-#include <QEventLoop>
 #include <QJsonObject>
 #include <QStringList>
 

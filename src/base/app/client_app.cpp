@@ -346,12 +346,7 @@ void TuClientApp::windowModeSwitchClick(bool on) {
 }
 
 void TuClientApp::clientSwitchClick(bool on) {
-    if (directory_) {
-        directory_->probe().clientSwitchClick(on);
-        return;
-    }
-    state_.directory.cocosClientMode = on;
-    state_.directory.link.SrvCoCosPc = on ? 3 : 4;
+    chooseClientBySwitch(state_.directory, on);
 }
 
 int TuClientApp::GetMaxClient() const {

@@ -54,4 +54,11 @@ struct DirectoryState {
     ProbeFields probe;
 };
 
+// The player's choice on the client switch: the Cocos client when on; the selected server's
+// client kind remembers the choice.
+inline void chooseClientBySwitch(DirectoryState& state, bool on) {
+    state.cocosClientMode = on;
+    state.link.SrvCoCosPc = on ? 3 : 4;
+}
+
 } // namespace qor

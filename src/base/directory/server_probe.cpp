@@ -314,8 +314,7 @@ void ServerProbe::chooseClientKind(qint32 cocosPc) {
 }
 
 void ServerProbe::clientSwitchClick(bool on) {
-    parts_.state.cocosClientMode = on;
-    parts_.state.link.SrvCoCosPc = on ? 3 : 4;
+    chooseClientBySwitch(parts_.state, on);
 }
 
 void ServerProbe::setClientSwitch(bool on) {

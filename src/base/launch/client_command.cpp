@@ -25,8 +25,7 @@ ClientCommand clientCommand(const QString& gameDir, bool cocosClient, qint32 tas
         cocosClient ? QStringLiteral("CocosPc_release.exe") : QStringLiteral("GameClient.exe");
     command.relativeExe = QDir::toNativeSeparators(folder + u'/' + exe);
     command.executable = QDir::toNativeSeparators(gameDir) + command.relativeExe;
-    // The folder's own spelling: the "Qorvelto" of the original only worked on file systems
-    // that ignore case.
+    // The folder's own spelling, so that file systems that tell letter case apart find it.
     command.workingDir = QDir::toNativeSeparators(gameDir + folder + u'/');
     command.arguments = cocosClient
                             ? QStringList{QStringLiteral("Qor"), QStringLiteral("-lcdir")}

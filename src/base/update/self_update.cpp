@@ -32,13 +32,6 @@ private:
     QStringView text_;
 };
 
-QString withSlash(QString dir) {
-    dir.replace(u'\\', u'/');
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
-}
-
 Result<ListedReplacement> checkListed(const QString& url, const QString& listedMd5,
                                       const QString& installed) {
     if (url.isEmpty())
@@ -63,7 +56,7 @@ Result<ListedReplacement> SelfUpdate::checkLauncher(const TServerInfo& info,
 
 SelfUpdate::SelfUpdate(const TServerInfo& info, QString exePath, QString gameDir,
                        IStatusLine& status, IProgressView* bars)
-    : info_(info), exePath_(std::move(exePath)), gameDir_(withSlash(std::move(gameDir))),
+    : info_(info), exePath_(std::move(exePath)), gameDir_(slashedFolder(std::move(gameDir))),
       status_(status), bars_(bars) {}
 
 bool SelfUpdate::launcherCurrent() const {

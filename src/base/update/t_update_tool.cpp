@@ -18,13 +18,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcUpdateTool, "qor.update")
 
-QString withSlash(QString path) {
-    path.replace(u'\\', u'/');
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
 // `path` is `base` or lies below it, once both are cleaned.
 bool inside(const QString& path, const QString& base) {
     const QString cleanBase = QDir::cleanPath(base);
@@ -40,13 +33,20 @@ bool sameDigest(const QString& file, const QString& code,
 
 } // namespace
 
+QString slashedFolder(QString dir) {
+    dir.replace(u'\\', u'/');
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
 Result<QString> updateTargetPath(const QString& path, const QString& homePath,
                                  const QString& resourcePath) {
-    const QString home = withSlash(homePath);
-    QString relative = withSlash(path);
+    const QString home = slashedFolder(homePath);
+    QString relative = slashedFolder(path);
     QString base = home;
     if (relative.startsWith(u'$')) {
-        const QString resource = withSlash(resourcePath);
+        const QString resource = slashedFolder(resourcePath);
         relative = resource + relative.mid(1);
         base = home + resource;
     } else if (relative.size() >= 2 && relative.startsWith(QLatin1StringView("./"))) {

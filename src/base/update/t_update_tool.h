@@ -30,6 +30,9 @@ struct ToolOutcome {
     QString reason; // why it failed
 };
 
+// A folder path with "/" separators and a trailing "/".
+QString slashedFolder(QString dir);
+
 class TUpdateTool {
 public:
     // Creates the empty temporary file ("tmp" prefix, in the system's temporary folder).

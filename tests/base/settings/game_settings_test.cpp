@@ -299,7 +299,7 @@ TEST(GameSettings, EveryServerListBringsTheServersDefaultsThenThePlayersFile) {
 
 TEST(SettingsFile, NamedAfterTheTitleInTheSettingsFolder) {
     QTemporaryDir dir;
-    const EnvironmentSetting config("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    const ScopedVariable config("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
     const QString folder = dir.filePath("config/qorlauncher");
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "the settings folder is the temporary folder on Windows (platform_test)";

@@ -254,8 +254,8 @@ TEST(RememberedAccounts, NoPasswordInTheClearAndNoneForAnotherUser) {
     // The file copied into another user's folder: the account is there, the password is not.
     SettingsRig other;
     other.user.emplace(other.dir, QStringLiteral("another"));
-    writeBytes(other.settings.fileName,
-               file + toAnsi(u"[客户端]\r\n默认账号=player\r\n默认服务器=1\r\n"));
+    writeFile(other.settings.fileName,
+              file + toAnsi(u"[客户端]\r\n默认账号=player\r\n默认服务器=1\r\n"));
     other.view.remembered = true;
     other.loadWithAccounts();
     EXPECT_EQ(other.view.accountItems, QStringList{"player"});

@@ -11,6 +11,7 @@
 #include "settings/remembered_accounts.h"
 
 #include "fake_window.h"
+#include "test_helpers.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,39 +22,6 @@
 
 namespace qor::test {
 
-// Sets an environment variable for the object's life.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), earlier_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~EnvironmentSetting() {
-        if (had_)
-            qputenv(name_, earlier_);
-        else
-            qunsetenv(name_);
-    }
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray earlier_;
-};
-
-inline QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 // The user whose key protects remembered passwords: a data folder of the test's own.
 class TestUser {
 public:
@@ -61,7 +29,7 @@ public:
         : data_("XDG_DATA_HOME", dir.filePath(QStringLiteral("users/") + name).toUtf8()) {}
 
 private:
-    EnvironmentSetting data_;
+    ScopedVariable data_;
 };
 
 // A settings file and the values, link and window fakes a flow needs.
@@ -113,8 +81,8 @@ struct SettingsRig {
         accounts().SavePW(account, password);
     }
 
-    QByteArray bytes() const { return fileBytes(settings.fileName); }
-    void writeText(const QString& text) const { writeBytes(settings.fileName, toAnsi(text)); }
+    QByteArray bytes() const { return readFile(settings.fileName); }
+    void writeText(const QString& text) const { writeFile(settings.fileName, toAnsi(text)); }
     IniFile ini() const { return IniFile::open(settings.fileName).valueOr(IniFile(QString())); }
     QString pams() const { return ini().readString(u"UerID", u"pams", QString()); }
     // The store's JSON as the file holds it (no password unprotected).
