@@ -248,13 +248,10 @@ int checkStart(const CommandLine& line) {
         ClientVersionCheck(info, addresses, http, events).ClinetVersionMd5(cocosClientMode);
     };
     s.DoHttp = [&] {
-        UpgradeInput input = UpgradeInput::fromModel(info, addresses);
-        input.gameDir = o.gameDir;
-        input.cocosMode = cocosClientMode;
-        input.appid = dat->record.appid();
-        input.promoter = dat->record.Promoter();
-        input.envKey = extension.envKey;
-        const UpgradeResult result = DoHttp(events, windowState, input);
+        const UpgradeResult result =
+            DoHttp(events, windowState,
+                   UpgradeInput::forGame(info, addresses, dat->record, o.gameDir, cocosClientMode,
+                                         extension.envKey));
         note(QStringLiteral("update window: %1")
                  .arg(result.reason.isEmpty() ? QStringLiteral("done") : result.reason));
     };
@@ -301,13 +298,9 @@ int checkStart(const CommandLine& line) {
         in.fromRecord(dat->record);
         in.mainServerId = (*chosen)->FMainsrvid.toInt();
         setServerInputs(in, server, info.Srvlist());
-        in.userName = signInState.userName;
-        in.userId = signInState.userId;
-        in.token = signInState.token;
+        setSignInInputs(in, signInState);
         in.readDevice(0, 0);
-        in.payApi = extension.payApi;
-        in.sdkDomain = extension.sdkDomain;
-        in.envKey = extension.envKey;
+        in.fromExtension(extension);
         return in;
     };
     s.startProcess = [&](const platform::ProcessStart& p) {

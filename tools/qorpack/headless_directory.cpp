@@ -1,6 +1,7 @@
 #include "headless_directory.h"
 
 #include "account/qor_game_sdk.h"
+#include "app/model_loading.h"
 #include "common/status_line.h"
 #include "common/texts.h"
 #include "datfile/extension_block.h"
@@ -109,12 +110,7 @@ public:
         info.LoadModInfoFromJSONString(text);
     }
     void ApplyServerDefaults(const QString& text) override {
-        info_.parseServerList(text);
-        whitelist_.add(info_.Srvlist().extras.whitelist);
-        if (info_.Srvlist().needsWhitelistCheck())
-            info_.Srvlist().applyWhitelist(
-                whitelist_.contains(accountClient_ ? accountClient_->GetIp() : QString()));
-        info_.appendServerRows();
+        loadServerList(info_, whitelist_, text, accountClient_.get());
     }
     void LoadSettings() override {}
 

@@ -260,13 +260,10 @@ void TuClientApp::RepairClient() {
 }
 
 UpgradeInput TuClientApp::upgradeInput() const {
-    UpgradeInput input = UpgradeInput::fromModel(*FServerInfo, state_.updateAddresses);
-    input.gameDir = state_.uHomePath; // the game directory once the client is located
-    input.cocosMode = state_.directory.cocosClientMode;
-    input.appid = state_.exeInfo.appid();
-    input.promoter = state_.exeInfo.Promoter();
-    input.envKey = state_.config.extension.envKey;
-    return input;
+    // uHomePath: the game directory once the client is located.
+    return UpgradeInput::forGame(*FServerInfo, state_.updateAddresses, state_.exeInfo,
+                                 state_.uHomePath, state_.directory.cocosClientMode,
+                                 state_.config.extension.envKey);
 }
 
 void TuClientApp::ToggleResolutionList() {

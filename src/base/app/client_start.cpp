@@ -90,15 +90,19 @@ void setServerInputs(ClientEnvInputs& in, const SelectedGameServer& server, cons
     in.gmResVerWin = list.FgmResVerWin;
 }
 
+void setSignInInputs(ClientEnvInputs& in, const SignInState& signIn) {
+    in.userName = signIn.userName;
+    in.userId = signIn.userId;
+    in.token = signIn.token;
+}
+
 ClientEnvInputs ClientStart::clientEnvInputs() const {
     ClientEnvInputs in;
     in.fromRecord(state_.exeInfo);
     in.resolution = state_.settings.g_sResolution;
     in.mainServerId = state_.mainServerId;
     setServerInputs(in, state_.directory.selected, info_.Srvlist());
-    in.userName = state_.signIn.userName;
-    in.userId = state_.signIn.userId;
-    in.token = state_.signIn.token;
+    setSignInInputs(in, state_.signIn);
     in.copyright1Pc = state_.copyright1Pc;
     in.copyright2Pc = state_.copyright2Pc;
     in.ageTipsVisible = state_.ageTipsVisible;
@@ -108,9 +112,7 @@ ClientEnvInputs ClientStart::clientEnvInputs() const {
     in.logoMiniName = state_.logoMiniName;
     const QSize screen = screenSize ? screenSize() : QSize(0, 0);
     in.readDevice(screen.width(), screen.height());
-    in.payApi = state_.config.extension.payApi;
-    in.sdkDomain = state_.config.extension.sdkDomain;
-    in.envKey = state_.config.extension.envKey;
+    in.fromExtension(state_.config.extension);
     return in;
 }
 

@@ -22,9 +22,12 @@ class TServerInfo;
 class TSrvlist;
 class UpdateList;
 struct SelectedGameServer;
+struct SignInState;
 
 // The hand-off file's values of the selected game server and of the server list.
 void setServerInputs(ClientEnvInputs& in, const SelectedGameServer& server, const TSrvlist& list);
+// The hand-off file's values of the sign-in: the account name, user id and token.
+void setSignInInputs(ClientEnvInputs& in, const SignInState& signIn);
 
 class ClientStart {
 public:

@@ -4,13 +4,13 @@
 #include "app/launcher_state.h"
 #include "model/load_error.h"
 #include "model/t_server_info.h"
+#include "model/whitelist.h"
 
 namespace qor {
 
 namespace {
 
 void keep(LauncherState& state, const ServerListExtras& extras) {
-    state.whitelist.add(extras.whitelist);
     if (extras.hasCustom) {
         state.copyright1Pc = extras.copyright1Pc;
         state.copyright2Pc = extras.copyright2Pc;
@@ -38,18 +38,30 @@ void loadEdition(LauncherState& state, TServerInfo& info, const QString& text) {
 
 void loadServerList(LauncherState& state, TServerInfo& info, const QString& text,
                     IPublicAddress* publicAddress) {
+    loadServerList(info, state.whitelist, text, publicAddress,
+                   [&state](const ServerListExtras& extras) { keep(state, extras); });
+}
+
+void loadServerList(TServerInfo& info, Whitelist& whitelist, const QString& text,
+                    IPublicAddress* publicAddress,
+                    const std::function<void(const ServerListExtras&)>& keep) {
     if (text.isEmpty())
         return;
+    const auto keepExtras = [&] {
+        whitelist.add(info.Srvlist().extras.whitelist);
+        if (keep)
+            keep(info.Srvlist().extras);
+    };
     try {
         info.parseServerList(text);
     } catch (const ModelLoadError&) {
-        keep(state, info.Srvlist().extras);
+        keepExtras();
         throw;
     }
-    keep(state, info.Srvlist().extras);
+    keepExtras();
     if (info.Srvlist().needsWhitelistCheck()) {
         const QString address = publicAddress ? publicAddress->GetIp() : QString();
-        info.Srvlist().applyWhitelist(state.whitelist.contains(address));
+        info.Srvlist().applyWhitelist(whitelist.contains(address));
     }
     info.appendServerRows();
 }

@@ -4,11 +4,15 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qor {
 
 class IPublicAddress;
 class LauncherState;
 class TServerInfo;
+class Whitelist;
+struct ServerListExtras;
 
 // The edition information into the model; its sub-edition id and small logo into the state.
 // Raises ModelLoadError like TServerInfo::LoadModInfoFromJSONString.
@@ -22,5 +26,11 @@ void loadEdition(LauncherState& state, TServerInfo& info, const QString& text);
 // changes nothing.
 void loadServerList(LauncherState& state, TServerInfo& info, const QString& text,
                     IPublicAddress* publicAddress);
+
+// The same without a launcher state (the headless checks): the list's whitelist goes into
+// `whitelist`, `keep` takes the list's other values, also those read before a failure.
+void loadServerList(TServerInfo& info, Whitelist& whitelist, const QString& text,
+                    IPublicAddress* publicAddress,
+                    const std::function<void(const ServerListExtras&)>& keep = {});
 
 } // namespace qor

@@ -3,6 +3,7 @@
 #include "account/request_text.h"
 #include "codec/env_container.h"
 #include "datfile/executable_structure.h"
+#include "datfile/extension_block.h"
 #include "device_identity.h"
 
 #include <QDir>
@@ -20,6 +21,12 @@ QString withSeparator(const QString& dir) {
 }
 
 } // namespace
+
+void ClientEnvInputs::fromExtension(const LauncherExtension& extension) {
+    payApi = extension.payApi;
+    sdkDomain = extension.sdkDomain;
+    envKey = extension.envKey;
+}
 
 void ClientEnvInputs::fromRecord(const ExecutableStructure& record) {
     appid = record.appid();

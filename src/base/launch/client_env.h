@@ -11,6 +11,7 @@
 namespace qor {
 
 class ExecutableStructure;
+struct LauncherExtension;
 
 // Every value of the file, filled by the application layer from the process-wide values.
 struct ClientEnvInputs {
@@ -68,6 +69,7 @@ struct ClientEnvInputs {
     QString envKey;
 
     void fromRecord(const ExecutableStructure& record);
+    void fromExtension(const LauncherExtension& extension);
     // Reads the device identity (adapter address, processor id, system version) now; the caller
     // measures the primary screen.
     void readDevice(int width, int height);

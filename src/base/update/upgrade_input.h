@@ -6,6 +6,7 @@
 
 namespace qor {
 
+class ExecutableStructure;
 class TServerInfo;
 struct UpdateAddresses;
 
@@ -31,6 +32,11 @@ struct UpgradeInput {
     // The list and edition values of the server information, and the Cocos client package
     // address the client version check keeps.
     static UpgradeInput fromModel(const TServerInfo& info, const UpdateAddresses& addresses);
+    // fromModel, with the game directory, the client kind, the record's appid and Promoter and
+    // the extension block's env_key.
+    static UpgradeInput forGame(const TServerInfo& info, const UpdateAddresses& addresses,
+                                const ExecutableStructure& record, const QString& gameDir,
+                                bool cocosMode, const QString& envKey);
 };
 
 } // namespace qor
