@@ -62,6 +62,7 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
     const bool remembering = window_.account.hasRememberBox();
     const QString gSrvid = state_.link.gSrvid;
     const qint32 selectedId = values_.selectedServerId();
+    const bool noDefault = remembering ? gSrvid.isEmpty() : selectedId == 0;
     // Each group row ends expanded or collapsed as the last server added to it says; setting
     // it once after the loop keeps the fill linear.
     std::vector<std::pair<ITreeNode*, bool>> expansion;
@@ -92,23 +93,15 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
             expansion[size_t(*known)].second = !hidden(group);
         }
 
-        if (remembering) {
-            if (!gSrvid.isEmpty() && gSrvid == server->Fsrvid) {
-                state_.link.playerNode = candidate = row;
-                topRow = groupRow;
-            } else if (gSrvid.isEmpty() && !candidate) {
-                candidate = row;
-                topRow = groupRow;
-            }
-        } else {
-            const std::optional<qint32> id = decimalServerId(server->Fsrvid);
-            if (selectedId != 0 && id == selectedId) {
-                state_.link.playerNode = candidate = row;
-                topRow = groupRow;
-            } else if (selectedId == 0 && !candidate) {
-                candidate = row;
-                topRow = groupRow;
-            }
+        // The remembered account's server, else the settings file's; without one the first row.
+        const bool remembered =
+            remembering ? gSrvid == server->Fsrvid : decimalServerId(server->Fsrvid) == selectedId;
+        if (!noDefault && remembered) {
+            state_.link.playerNode = candidate = row;
+            topRow = groupRow;
+        } else if (noDefault && !candidate) {
+            candidate = row;
+            topRow = groupRow;
         }
     }
     for (const auto& [row, expanded] : expansion) {
@@ -122,10 +115,8 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
         return false;
 
     window_.loginButtons.setLoginButtonsEnabled(true);
-    if (state_.link.playerNode) {
-        tree.SetTopItem(topRow);
-        select(tree, state_.link.playerNode);
-    } else if (candidate) {
+    // The default server's row when there is one (playerNode), else the first.
+    if (candidate) {
         tree.SetTopItem(topRow);
         select(tree, candidate);
     }
