@@ -1,5 +1,7 @@
 # Cross build for 64-bit Windows with the MinGW-w64 posix-thread compilers (the default thread
-# model lacks std::mutex). Programs link statically, so that they run without the MinGW DLLs.
+# model lacks std::mutex). Programs link statically, so that they run without the MinGW DLLs,
+# unless QOR_WIN_SHARED_RUNTIME is set: the Windows dependencies and the programs that use Qt's
+# DLLs share MinGW's C++ runtime DLLs instead, so one runtime serves the whole process.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -9,7 +11,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+if(NOT QOR_WIN_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()
 
 # ctest runs the test programs under Wine, in a Wine prefix of this build folder, quietly.
 # scripts/cross-win prepares that prefix before the tests run.

@@ -8,6 +8,7 @@
 #include "live_launcher.h"
 #include "qstring_printer.h"
 #include "test_helpers.h"
+#include "test_paths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -28,7 +29,8 @@ const QString kControls = skinObject("Tree", "TuTreeView") + skinObject("Status"
 // qordev with the demo client package made from `program`, and the launcher on it with the
 // settings file's default server `serverId`, open and probed.
 struct StartRig {
-    explicit StartRig(qint32 serverId, const QString& program = QStringLiteral(QORCLIENT_PATH))
+    explicit StartRig(qint32 serverId,
+                      const QString& program = qor::test::builtProgram("qorclient"))
         : dev(QJsonObject{{"demo_client", QJsonObject{{"program", program}}}}),
           launcher(dev, kControls), report(launcher.dir.filePath("client-report.json")),
           reportVariable("QOR_CLIENT_REPORT", report.toUtf8()) {

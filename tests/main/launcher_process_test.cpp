@@ -5,6 +5,7 @@
 #include "test_helpers.h"
 
 #include "common/texts.h"
+#include "test_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -21,7 +22,7 @@ QString install(const ProcessSandbox& sandbox, const QString& folder, const QByt
     QDir().mkpath(sandbox.path(folder));
     const QString exe = sandbox.path(folder + "/qorlauncher");
     QFile::remove(exe);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(QORLAUNCHER_PATH), exe));
+    EXPECT_TRUE(QFile::copy(qor::test::builtProgram("qorlauncher"), exe));
     writeFile(exe + ".dat", dat);
     return exe;
 }
@@ -64,7 +65,7 @@ TEST(LauncherProcess, StartUpOpensTheDatOnce) {
 
 TEST(LauncherProcess, HelpNeedsNoDatAndNoDisplay) {
     ProcessSandbox sandbox;
-    auto launcher = sandbox.start(QStringLiteral(QORLAUNCHER_PATH), {"--help"});
+    auto launcher = sandbox.start(qor::test::builtProgram("qorlauncher"), {"--help"});
     ASSERT_TRUE(launcher->waitForFinished(10000));
     EXPECT_EQ(launcher->exitCode(), 0);
     EXPECT_TRUE(launcher->readAllStandardOutput().startsWith("usage: qorlauncher"));
@@ -127,7 +128,8 @@ TEST(LauncherProcess, DamagedCompanionFilesGetTheVerdictQorpackGivesAndNeverACra
     for (const QByteArray& dat : damagedVariants(good, 12, 99, 1980)) {
         ++i;
         const QString exe = install(sandbox, QStringLiteral("f%1").arg(i), dat);
-        const ToolRun show = runTool(QStringLiteral(QORPACK_PATH), {"dat", "show", exe + ".dat"});
+        const ToolRun show =
+            runTool(qor::test::builtProgram("qorpack"), {"dat", "show", exe + ".dat"});
         auto launcher = sandbox.start(exe, {});
         QString log;
         // Either it shows its windows or it ends with a reason; it never dies of a signal.
@@ -156,14 +158,14 @@ namespace {
 QString builtDat(const ProcessSandbox& sandbox, const QString& spec, const QString& name) {
     const QString dat = sandbox.path(name);
     const ToolRun build =
-        runTool(QStringLiteral(QORPACK_PATH),
-                {"dat", "build", QStringLiteral(QOR_SOURCE_DIR "/") + spec, "-o", dat});
+        runTool(qor::test::builtProgram("qorpack"),
+                {"dat", "build", qor::test::sourcePath(QString()) + spec, "-o", dat});
     EXPECT_EQ(build.exitCode, 0) << build.err.toStdString();
     return dat;
 }
 
 ToolRun preview(const QStringList& args) {
-    return runTool(QStringLiteral(QORLAUNCHER_PATH), QStringList{"--preview"} + args);
+    return runTool(qor::test::builtProgram("qorlauncher"), QStringList{"--preview"} + args);
 }
 
 } // namespace
@@ -244,7 +246,7 @@ TEST(LauncherProcess, UsageErrorsNameTheProblem) {
         {{"--preview", "a.png", "--preview", "b.png"}, "--preview given twice"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = runTool(QStringLiteral(QORLAUNCHER_PATH), c.args);
+        const ToolRun run = runTool(qor::test::builtProgram("qorlauncher"), c.args);
         EXPECT_EQ(run.exitCode, 64) << c.reason;
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("qorlauncher: ") + c.reason + "\nusage:"))
             << run.err.toStdString();

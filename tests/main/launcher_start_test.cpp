@@ -13,6 +13,7 @@
 #include "settings/account_store.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
+#include "test_paths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -36,7 +37,7 @@ protected:
     LauncherStart() {
         QDir().mkpath(sandbox_.path("launcher"));
         exe_ = sandbox_.path("launcher/qorlauncher");
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QORLAUNCHER_PATH), exe_));
+        EXPECT_TRUE(QFile::copy(qor::test::builtProgram("qorlauncher"), exe_));
         report_ = sandbox_.path("client-report.json");
         sandbox_.setVariable("QOR_CLIENT_REPORT", report_);
         remember();
@@ -46,17 +47,17 @@ protected:
 
     // The demo .dat pointed at the backend; `record` replaces record fields.
     void buildDat(const QJsonObject& record = {}) {
-        QByteArray text = readFile(QStringLiteral(QOR_SOURCE_DIR "/demo/demo.json"));
+        QByteArray text = readFile(qor::test::sourcePath(QStringLiteral("demo/demo.json")));
         text.replace("127.0.0.1:18080", "127.0.0.1:" + QByteArray::number(dev_->port()));
         QJsonObject description = QJsonDocument::fromJson(text).object();
-        description["skin"] = QStringLiteral(QOR_SOURCE_DIR "/demo/skin/main.txt");
+        description["skin"] = qor::test::sourcePath(QStringLiteral("demo/skin/main.txt"));
         QJsonObject fields = description["record"].toObject();
         for (auto it = record.begin(); it != record.end(); ++it)
             fields[it.key()] = it.value();
         description["record"] = fields;
         const QString descriptionPath = sandbox_.path("demo.json");
         writeFile(descriptionPath, QJsonDocument(description).toJson());
-        const ToolRun build = runTool(QStringLiteral(QORPACK_PATH),
+        const ToolRun build = runTool(qor::test::builtProgram("qorpack"),
                                       {"dat", "build", descriptionPath, "-o", exe_ + ".dat"});
         ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
     }

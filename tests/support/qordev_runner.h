@@ -1,8 +1,9 @@
 // Starts qordev for one test on a free loopback port and reads the requests it logged.
-// Tests that include this define QORDEV_PATH (the built program) and depend on qordev.
+// Tests that include this depend on qordev.
 #pragma once
 
 #include "process_runner.h"
+#include "test_paths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -25,7 +26,7 @@ public:
         file.write(QJsonDocument(config).toJson());
         file.close();
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(QORDEV_PATH),
+        process_.start(qor::test::builtProgram("qordev"),
                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seconds"),
                         QString::number(seconds), QStringLiteral("--config"), configPath,
                         QStringLiteral("--log"), logPath()});

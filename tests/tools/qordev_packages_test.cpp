@@ -2,6 +2,7 @@
 #include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "test_paths.h"
 
 #include <httplib.h>
 
@@ -157,7 +158,7 @@ TEST(QordevPackages, RefusesAMalformedSection) {
         ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
         config.write(QJsonDocument(QJsonObject{{"packages", c.section}}).toJson());
         config.close();
-        const test::ToolRun run = test::runTool(QStringLiteral(QORDEV_PATH),
+        const test::ToolRun run = test::runTool(qor::test::builtProgram("qordev"),
                                                 {"--config", config.fileName(), "--seconds", "1"});
         EXPECT_EQ(run.exitCode, 2) << c.reason;
         EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();

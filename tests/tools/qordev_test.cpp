@@ -7,6 +7,7 @@
 #include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "test_paths.h"
 
 #include <httplib.h>
 
@@ -68,14 +69,14 @@ Reply post(const QordevRunner& dev, const std::string& path, const QJsonObject& 
 }
 
 ToolRun runQordev(const QStringList& args) {
-    return runTool(QStringLiteral(QORDEV_PATH), args);
+    return runTool(qor::test::builtProgram("qordev"), args);
 }
 
 } // namespace
 
 TEST(Qordev, PrintsItsPortFirstListensOnLoopbackOnlyAndStopsByItself) {
     QProcess process;
-    process.start(QStringLiteral(QORDEV_PATH), {"--port", "0", "--seconds", "1"});
+    process.start(qor::test::builtProgram("qordev"), {"--port", "0", "--seconds", "1"});
     ASSERT_TRUE(process.waitForReadyRead(10000));
     const int port = process.readLine().trimmed().toInt();
     ASSERT_GT(port, 0);

@@ -4,6 +4,7 @@
 #include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "test_paths.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -17,7 +18,7 @@ using namespace qor::test;
 namespace {
 
 ToolRun qorpack(const QStringList& args) {
-    return runTool(QStringLiteral(QORPACK_PATH), args);
+    return runTool(qor::test::builtProgram("qorpack"), args);
 }
 
 class QorpackCheck : public ::testing::Test {

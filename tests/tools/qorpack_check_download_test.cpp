@@ -3,6 +3,7 @@
 #include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "test_paths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,7 +36,7 @@ protected:
                                             {"faults", faults}}}}}};
     }
     ToolRun check(const QordevRunner& dev, const char* path = "/p") const {
-        return runTool(QStringLiteral(QORPACK_PATH),
+        return runTool(qor::test::builtProgram("qorpack"),
                        {"check", "download", dev.url(QLatin1StringView(path)), "-o", out()});
     }
     QString out() const { return dir_.filePath("out.zip"); }
@@ -103,7 +104,7 @@ TEST_F(CheckDownload, RefusesAnIncompleteCommandLine) {
     for (const QStringList& args :
          {QStringList{"check", "download"}, QStringList{"check", "download", "http://x/"},
           QStringList{"check", "download", "http://x/", "--out", "f"}}) {
-        const ToolRun run = runTool(QStringLiteral(QORPACK_PATH), args);
+        const ToolRun run = runTool(qor::test::builtProgram("qorpack"), args);
         EXPECT_EQ(run.exitCode, 64) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("usage: qorpack check download URL -o FILE"))
             << run.err.toStdString();

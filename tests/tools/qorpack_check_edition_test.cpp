@@ -1,6 +1,7 @@
 #include "dat_fixture.h"
 #include "document_server.h"
 #include "process_runner.h"
+#include "test_paths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +16,7 @@ using namespace qor::test;
 namespace {
 
 ToolRun checkEdition(const QString& datPath) {
-    return runTool(QStringLiteral(QORPACK_PATH), {"check", "edition", "--dat", datPath});
+    return runTool(qor::test::builtProgram("qorpack"), {"check", "edition", "--dat", datPath});
 }
 
 QString writeDat(const QTemporaryDir& dir, const QStringList& addresses,

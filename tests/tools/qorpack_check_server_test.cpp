@@ -7,6 +7,7 @@
 #include "qstring_printer.h"
 
 #include "common/texts.h"
+#include "test_paths.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ QString writeDat(const QTemporaryDir& dir, const QString& name, const QStringLis
 }
 
 ToolRun checkServer(const QString& dat, const QString& srvid) {
-    return runTool(QStringLiteral(QORPACK_PATH),
+    return runTool(qor::test::builtProgram("qorpack"),
                    {"check", "server", "--dat", dat, "--srvid", srvid});
 }
 
@@ -170,6 +171,10 @@ TEST(QorpackCheckServer, UnknownServersDamagedFilesAndUsage) {
 
     writeFile(dir.filePath("damaged.dat"), "not a dat file");
     EXPECT_EQ(checkServer(dir.filePath("damaged.dat"), "1").exitCode, 2);
-    EXPECT_EQ(runTool(QORPACK_PATH, {"check", "server", "--dat", dat}).exitCode, 64);
-    EXPECT_EQ(runTool(QORPACK_PATH, {"check", "server", "--srvid", "1"}).exitCode, 64);
+    EXPECT_EQ(
+        runTool(qor::test::builtProgram("qorpack"), {"check", "server", "--dat", dat}).exitCode,
+        64);
+    EXPECT_EQ(
+        runTool(qor::test::builtProgram("qorpack"), {"check", "server", "--srvid", "1"}).exitCode,
+        64);
 }

@@ -5,6 +5,7 @@
 #include "process_runner.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "test_paths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,7 +19,7 @@ using namespace qor::test;
 namespace {
 
 ToolRun qorpack(const QStringList& args) {
-    return runTool(QStringLiteral(QORPACK_PATH), args);
+    return runTool(qor::test::builtProgram("qorpack"), args);
 }
 
 // The events in order; without `status`, the retrieval's status lines are left out.
@@ -184,7 +185,7 @@ TEST_F(CheckSignin, UsageAndAnUnreachableEdition) {
 }
 
 TEST(CheckExe, PrintsTheTextsTheLauncherReads) {
-    const QString fixtures = QStringLiteral(QOR_SOURCE_DIR "/tests/fixtures/pe/");
+    const QString fixtures = qor::test::sourcePath(QStringLiteral("tests/fixtures/pe/"));
     const struct {
         const char* file;
         int exitCode;

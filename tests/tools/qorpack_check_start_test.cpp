@@ -6,6 +6,7 @@
 #include "qstring_printer.h"
 
 #include "codec/env_container.h"
+#include "test_paths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -35,7 +36,7 @@ protected:
     void serve(const QJsonObject& more = {},
                const QString& listPath = QStringLiteral("/demo/update-list.json")) {
         QJsonObject config{
-            {"demo_client", QJsonObject{{"program", QORCLIENT_PATH}}},
+            {"demo_client", QJsonObject{{"program", qor::test::builtProgram("qorclient")}}},
             {"directory",
              QJsonObject{
                  {"srvRoot", "root.test"},
@@ -63,7 +64,7 @@ protected:
     // The run's events, the result last.
     QList<QJsonObject> checkStart(const QStringList& extra, int* exitCode, QString* err = nullptr,
                                   int expectedExit = 0) {
-        const ToolRun run = runTool(QStringLiteral(QORPACK_PATH),
+        const ToolRun run = runTool(qor::test::builtProgram("qorpack"),
                                     QStringList{"check", "start", "--dat", dat_, "--game-dir",
                                                 gameDir_, "--user", "player", "--password", "pw"} +
                                         extra);
@@ -145,9 +146,9 @@ TEST_F(QorpackCheckStart, ReadyWithoutLaunchThenLaunchedWithQorclient) {
 TEST_F(QorpackCheckStart, RefusedOutcomes) {
     serve();
     int exitCode = -1;
-    const ToolRun run =
-        runTool(QStringLiteral(QORPACK_PATH), {"check", "start", "--dat", dat_, "--game-dir",
-                                               gameDir_, "--user", "player", "--password", ""});
+    const ToolRun run = runTool(qor::test::builtProgram("qorpack"),
+                                {"check", "start", "--dat", dat_, "--game-dir", gameDir_, "--user",
+                                 "player", "--password", ""});
     EXPECT_EQ(run.exitCode, 1);
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
     ASSERT_GE(lines.size(), 2);
@@ -157,8 +158,8 @@ TEST_F(QorpackCheckStart, RefusedOutcomes) {
     EXPECT_EQ(QJsonDocument::fromJson(lines.last())["outcome"], "refused");
     (void)exitCode;
 
-    const ToolRun usage =
-        runTool(QStringLiteral(QORPACK_PATH), {"check", "start", "--dat", dat_, "--user", "u"});
+    const ToolRun usage = runTool(qor::test::builtProgram("qorpack"),
+                                  {"check", "start", "--dat", dat_, "--user", "u"});
     EXPECT_EQ(usage.exitCode, 64);
 }
 

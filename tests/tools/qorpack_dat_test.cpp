@@ -1,6 +1,7 @@
 #include "damage.h"
 #include "dat_fixture.h"
 #include "process_runner.h"
+#include "test_paths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +13,7 @@ using namespace qor::test;
 namespace {
 
 ToolRun qorpack(const QStringList& args) {
-    return runTool(QStringLiteral(QORPACK_PATH), args);
+    return runTool(qor::test::builtProgram("qorpack"), args);
 }
 
 void writeJson(const QString& path, const QJsonObject& object) {

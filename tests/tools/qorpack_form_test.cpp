@@ -5,6 +5,7 @@
 #include "form/form_reader.h"
 #include "form/picture_data.h"
 #include "form/skin_reader.h"
+#include "test_paths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -21,7 +22,7 @@ using namespace qor::test;
 namespace {
 
 ToolRun runQorpack(const QStringList& args) {
-    return runTool(QStringLiteral(QORPACK_PATH), args);
+    return runTool(qor::test::builtProgram("qorpack"), args);
 }
 
 QByteArray readExisting(const QString& path) {
@@ -195,7 +196,7 @@ TEST(QorpackForm, DamageAndMistakesGiveAStatusAndOneLine) {
 TEST(DemoSkin, CompilesAndEveryPropertyIsPublished) {
     QTemporaryDir dir;
     const ToolRun build =
-        runQorpack({"dat", "build", QStringLiteral(QOR_SOURCE_DIR "/demo/demo.json"), "-o",
+        runQorpack({"dat", "build", qor::test::sourcePath(QStringLiteral("demo/demo.json")), "-o",
                     dir.filePath("demo.dat")});
     ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
     QFile dat(dir.filePath("demo.dat"));

@@ -3,6 +3,7 @@
 #include "codec/hex_des.h"
 #include "process_runner.h"
 #include "settings/account_store.h"
+#include "test_paths.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -18,7 +19,7 @@ using namespace qor::test;
 namespace {
 
 ToolRun qorpack(const QStringList& args) {
-    return runTool(QStringLiteral(QORPACK_PATH), args);
+    return runTool(qor::test::builtProgram("qorpack"), args);
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {

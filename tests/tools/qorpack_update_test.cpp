@@ -6,6 +6,7 @@
 #include "independent_xxtea.h"
 #include "process_runner.h"
 #include "qordev_runner.h"
+#include "test_paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,7 +25,7 @@ using namespace qor::test;
 namespace {
 
 ToolRun qorpack(const QStringList& args) {
-    return runTool(QStringLiteral(QORPACK_PATH), args);
+    return runTool(qor::test::builtProgram("qorpack"), args);
 }
 
 QByteArray readAll(const QString& path) {

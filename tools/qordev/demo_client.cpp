@@ -80,6 +80,8 @@ Status writeZip(const QString& fileName, const std::vector<Entry>& entries) {
             zip_discard(archive);
             return fail(QStringLiteral("%1: cannot add %2").arg(fileName, entry.name));
         }
+        // The fastest deflate: the package is made at every start of the backend.
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
         const zip_uint32_t mode = entry.executable ? 0100755 : 0100644;
         zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                          mode << 16);

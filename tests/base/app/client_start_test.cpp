@@ -15,6 +15,7 @@
 #include "qordev_runner.h"
 #include "qstring_printer.h"
 #include "test_helpers.h"
+#include "test_paths.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -36,7 +37,8 @@ constexpr char kEnvKey[] = "AppStartKey";
 } // namespace
 
 TEST(ClientStart, FirstStartOnAnEmptyGameDirectoryFetchesTheClientAndStartsIt) {
-    QordevRunner dev(QJsonObject{{"demo_client", QJsonObject{{"program", QORCLIENT_PATH}}}});
+    QordevRunner dev(QJsonObject{
+        {"demo_client", QJsonObject{{"program", qor::test::builtProgram("qorclient")}}}});
     QTemporaryDir dir;
     LauncherState state;
     state.exePath = dir.filePath("launcher/qorlauncher");

@@ -4,6 +4,7 @@
 
 #include "qstring_printer.h"
 #include "registry.h"
+#include "test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ using namespace qor;
 namespace {
 
 QString fixture(const QString& name) {
-    return QStringLiteral(QOR_FIXTURES_DIR "/pe/") + name;
+    return qor::test::sourcePath(QStringLiteral("tests/fixtures/pe/")) + name;
 }
 
 QByteArray bytesOf(const QString& path) {

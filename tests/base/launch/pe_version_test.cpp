@@ -2,6 +2,7 @@
 
 #include "damage.h"
 #include "qstring_printer.h"
+#include "test_paths.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,7 +14,7 @@ using namespace qor;
 namespace {
 
 QString fixture(const char* name) {
-    return QStringLiteral(QOR_FIXTURES_DIR "/pe/") + QLatin1String(name);
+    return qor::test::sourcePath(QStringLiteral("tests/fixtures/pe/")) + QLatin1String(name);
 }
 
 QByteArray fixtureBytes(const char* name) {

@@ -9,6 +9,7 @@
 #include "qordev_runner.h"
 #include "qstring_printer.h"
 #include "test_helpers.h"
+#include "test_paths.h"
 #include "update/self_update.h"
 
 #include <QDeadlineTimer>
@@ -168,7 +169,7 @@ TEST(SelfUpdate, EndToEndTheLauncherEndsAndComesBackNew) {
     const QString game = root.filePath("game/");
     QDir().mkpath(game);
     const QString exe = game + "qorlauncher";
-    ASSERT_TRUE(QFile::copy(UPDATE_CHAIN_PROBE_PATH, exe));
+    ASSERT_TRUE(QFile::copy(qor::test::builtProgram("update_chain_probe"), exe));
     writeBytes(game + "qorlauncher.dat", "old configuration");
     const QString log = root.filePath("started.log");
     const QByteArray newLauncher = standIn(log, "new");

@@ -4,6 +4,7 @@
 #include "package_fixture.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "test_paths.h"
 #include "update/t_file_down_manager.h"
 #include "update/upgrade_window_flow.h"
 #include "update/version_record.h"
@@ -274,8 +275,10 @@ TEST_F(UpgradeFlow, AFullPackageMovesTheVersionAndTheNextRunFetchesThePatch) {
 }
 
 TEST_F(UpgradeFlow, TheGameModuleOfAPackageBecomesTheClientUnlessOneIsThere) {
-    const QByteArray module = readBytes(QStringLiteral(QOR_FIXTURES_DIR "/pe/game-module.exe"));
-    const QByteArray other = readBytes(QStringLiteral(QOR_FIXTURES_DIR "/pe/normal-x64.exe"));
+    const QByteArray module =
+        readBytes(qor::test::sourcePath(QStringLiteral("tests/fixtures/pe/game-module.exe")));
+    const QByteArray other =
+        readBytes(qor::test::sourcePath(QStringLiteral("tests/fixtures/pe/normal-x64.exe")));
     ASSERT_FALSE(module.startsWith("<missing>"));
     const QByteArray zip =
         zipBytes({{"Engine.EXE", module}, {"tool.exe", other}, {"QorVelto/readme.txt", "folder"}});
