@@ -29,6 +29,4 @@ function(qor_precompile target)
     list(APPEND headers ${qor_pch_test})
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
-  # A header that cannot be used is said, not silently parsed again.
-  target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()

@@ -1,18 +1,13 @@
 #include "startup_system.h"
 
 #include "app/instance_channel.h"
+#include "common/flow_timeouts.h"
 #include "platform.h"
 
 #include <QDir>
 #include <QGuiApplication>
 
 namespace qor {
-
-namespace {
-
-constexpr int kActivationTimeoutMs = 3000;
-
-} // namespace
 
 StartupSystem::StartupSystem() = default;
 StartupSystem::~StartupSystem() = default;
@@ -27,7 +22,7 @@ IStartupSystem::MutexTake StartupSystem::takeMutex(const QString& name) {
 }
 
 bool StartupSystem::activateRunningLauncher(const QString& mutexName) {
-    return InstanceChannel::requestActivation(channelName(mutexName), kActivationTimeoutMs);
+    return InstanceChannel::requestActivation(channelName(mutexName), FlowTimeouts().activation);
 }
 
 std::optional<long> StartupSystem::fixColorDepth() {

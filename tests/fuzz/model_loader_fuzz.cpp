@@ -8,10 +8,6 @@
 #include "model/load_error.h"
 #include "model/t_server_info.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,57 +39,95 @@ const char* const kKeys[] = {
     "srvip",     "gameid",        "copyright1_pc", "srvid",       "three_urlsuffix",
 };
 
-QJsonValue value(Bytes& in, int depth) {
+// JSON text is written directly: building QJsonObjects first cost the harness most of its time.
+void writeText(Bytes& in, QByteArray& out) {
+    out += '"';
+    for (int n = in.next() % 6; n > 0; --n) {
+        const char c = char(' ' + in.next() % 95);
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+void writeKey(Bytes& in, QByteArray& out) {
+    out += '"';
+    out += kKeys[in.next() % std::size(kKeys)];
+    out += "\":";
+}
+
+void writeValue(Bytes& in, QByteArray& out, int depth) {
     const std::uint8_t kind = in.next();
     switch (kind % 9) {
     case 0:
-        return QJsonValue();
+        out += "null";
+        return;
     case 1:
-        return (kind & 0x10) != 0;
+        out += kind & 0x10 ? "true" : "false";
+        return;
     case 2:
-        return static_cast<std::int8_t>(in.next()) % 8;
+        out += QByteArray::number(static_cast<std::int8_t>(in.next()) % 8);
+        return;
     case 3: {
         std::uint32_t bits = 0;
         for (int i = 0; i < 4; ++i)
             bits = bits << 8 | in.next();
-        return static_cast<double>(static_cast<std::int32_t>(bits)) / (kind & 0x20 ? 3 : 1);
+        out += QByteArray::number(
+            static_cast<double>(static_cast<std::int32_t>(bits)) / (kind & 0x20 ? 3 : 1), 'g', 17);
+        return;
     }
     case 4:
-        return QString::number(static_cast<std::int8_t>(in.next()) % 8);
-    case 5: {
-        QString text;
-        for (int n = in.next() % 6; n > 0; --n)
-            text += QChar(u' ' + in.next() % 95);
-        return text;
-    }
+        out += '"' + QByteArray::number(static_cast<std::int8_t>(in.next()) % 8) + '"';
+        return;
+    case 5:
+        writeText(in, out);
+        return;
     case 6: {
-        QJsonArray array;
-        for (int n = depth < 6 ? in.next() % 5 : 0; n > 0 && !in.empty(); --n)
-            array.append(value(in, depth + 1));
-        return array;
+        out += '[';
+        for (int n = depth < 6 ? in.next() % 5 : 0, i = 0; i < n && !in.empty(); ++i) {
+            if (i > 0)
+                out += ',';
+            writeValue(in, out, depth + 1);
+        }
+        out += ']';
+        return;
     }
     default: {
-        QJsonObject object;
-        for (int n = depth < 6 ? in.next() % 7 : 0; n > 0 && !in.empty(); --n) {
-            const char* key = kKeys[in.next() % std::size(kKeys)];
-            object.insert(QLatin1StringView(key), value(in, depth + 1));
+        out += '{';
+        for (int n = depth < 6 ? in.next() % 7 : 0, i = 0; i < n && !in.empty(); ++i) {
+            if (i > 0)
+                out += ',';
+            writeKey(in, out);
+            writeValue(in, out, depth + 1);
         }
-        return object;
+        out += '}';
+        return;
     }
     }
 }
 
 // An array of objects that mostly carry a small "tag", as groups and servers do.
-QJsonArray tagged(Bytes& in) {
-    QJsonArray array;
-    for (int n = in.next() % 8; n > 0 && !in.empty(); --n) {
-        QJsonValue item = value(in, 4);
-        QJsonObject object = item.toObject();
+void writeTagged(Bytes& in, QByteArray& out) {
+    out += '[';
+    for (int n = in.next() % 8, i = 0; i < n && !in.empty(); ++i) {
+        if (i > 0)
+            out += ',';
+        if (in.next() % 8 == 0) {
+            writeValue(in, out, 4);
+            continue;
+        }
+        out += '{';
         if (in.next() % 4 != 0)
-            object.insert(QLatin1StringView("tag"), in.next() % 3);
-        array.append(item.isObject() || in.next() % 2 ? QJsonValue(object) : item);
+            out += "\"tag\":" + QByteArray::number(in.next() % 3) + ',';
+        for (int m = in.next() % 5, k = 0; k < m && !in.empty(); ++k) {
+            writeKey(in, out);
+            writeValue(in, out, 5);
+            out += ',';
+        }
+        out += "\"srvname\":\"s\"}";
     }
-    return array;
+    out += ']';
 }
 
 } // namespace
@@ -107,14 +141,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  static_cast<qsizetype>(size - 1));
     } else {
         Bytes in(data + 1, size - 1);
-        QJsonObject document;
+        QByteArray document = "{";
         if (data[0] & 4) {
-            document.insert(QLatin1StringView("serverGroup"), tagged(in));
-            document.insert(QLatin1StringView("serverData"), tagged(in));
+            document += "\"serverGroup\":";
+            writeTagged(in, document);
+            document += ",\"serverData\":";
+            writeTagged(in, document);
         }
-        while (!in.empty())
-            document.insert(QLatin1StringView(kKeys[in.next() % std::size(kKeys)]), value(in, 0));
-        text = QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact));
+        while (!in.empty()) {
+            if (document.size() > 1)
+                document += ',';
+            writeKey(in, document);
+            writeValue(in, document, 0);
+        }
+        document += '}';
+        text = QString::fromUtf8(document);
     }
 
     struct Address : qor::IPublicAddress {

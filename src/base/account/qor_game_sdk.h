@@ -5,6 +5,7 @@
 #pragma once
 
 #include "account/public_address.h"
+#include "common/flow_timeouts.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -14,18 +15,6 @@ namespace qor {
 
 class HttpAccess;
 struct LauncherExtension;
-
-// Milliseconds.
-struct AccountTimeouts {
-    // The account service: name resolution, connect, send, receive.
-    int resolve = 10000;
-    int connect = 10000;
-    int send = 5000;
-    int receive = 5000;
-    // The public-address page: connect and read.
-    int ipConnect = 3000;
-    int ipRead = 3000;
-};
 
 class TQorGameSdk final : public IPublicAddress {
 public:

@@ -250,13 +250,15 @@ void TuClientApp::ShowSettings() {
 }
 
 UpgradeResult TuClientApp::DoHttp() {
-    return upgradeWindows_ ? qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput())
+    return upgradeWindows_ ? qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
+                                         {state_.timeouts.transfer})
                            : UpgradeResult();
 }
 
 void TuClientApp::RepairClient() {
     if (upgradeWindows_)
-        qor::RepairClient(*upgradeWindows_, state_.upgradeWindow, upgradeInput());
+        qor::RepairClient(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
+                          {state_.timeouts.transfer});
 }
 
 UpgradeInput TuClientApp::upgradeInput() const {
@@ -416,13 +418,15 @@ void TuClientApp::UpdateBgFiles() {
 }
 
 bool TuClientApp::UpdateDatFile() {
-    return SelfUpdate(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm)
-        .UpdateDatFile();
+    SelfUpdate update(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm);
+    update.bounds = state_.timeouts.scripts;
+    return update.UpdateDatFile();
 }
 
 bool TuClientApp::UpdateMySelf() {
-    return SelfUpdate(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm)
-        .UpdateMySelf();
+    SelfUpdate update(*FServerInfo, state_.exePath, state_.uHomePath, *this, FMainForm);
+    update.bounds = state_.timeouts.scripts;
+    return update.UpdateMySelf();
 }
 
 } // namespace qor

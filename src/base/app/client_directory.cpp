@@ -22,11 +22,12 @@ struct ClientDirectory::Parts {
           QTimer& connectNodeTimer)
         : probe({owner.state_.directory, owner.info_, owner.state_.whitelist,
                  owner.state_.accountClient},
-                {status, window, owner, resolver}, socket, owner.state_.config.extension),
+                {status, window, owner, resolver}, socket, owner.state_.config.extension,
+                owner.state_.timeouts.probeConnect),
           browser(owner.state_.directory, owner.info_, window, owner, probe),
           retrieval({owner.state_.directory, owner.info_, owner.state_.exeInfo,
                      owner.state_.accountClient, owner.state_.config.extension},
-                    {status, owner, browser}, http, connectNodeTimer) {}
+                    {status, owner, browser}, http, connectNodeTimer, owner.state_.timeouts) {}
 
     QTcpSocket socket;
     SystemHostResolver resolver;

@@ -24,6 +24,7 @@ ClientStart::ClientStart(LauncherState& state, TServerInfo& info, IDialogs& dial
     launcherDir_ = state.exePath.isEmpty() ? QString() : launcher.absolutePath() + u'/';
     updateList_ = std::make_unique<UpdateList>(info, state.updateAddresses, status, launcherDir_,
                                                state.config.extension.updateKey);
+    updateList_->setWaitMs(state.timeouts.updateListWait);
 
     GameStartSeams s;
     s.serverTitle = &state.directory.selected.title;

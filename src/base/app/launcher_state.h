@@ -6,6 +6,7 @@
 #include "account/qor_game_sdk.h"
 #include "account/sign_in_state.h"
 #include "app/launcher_config.h"
+#include "common/flow_timeouts.h"
 #include "datfile/executable_structure.h"
 #include "directory/directory_state.h"
 #include "launch/client_location.h"
@@ -54,6 +55,9 @@ public:
     // The addresses that may see servers in state 5 and enter servers in maintenance.
     Whitelist whitelist;
     UpdateAddresses updateAddresses;
+
+    // Every time limit of the flows (the product's values; tests shorten them).
+    FlowTimeouts timeouts;
 
     // The player's choices (settings file, main window).
     GameSettings settings;

@@ -84,9 +84,12 @@ const QStringList& LauncherExtension::keys() {
 }
 
 QByteArray encodeExtensionBlock(const QJsonObject& object) {
-    const QByteArray plain =
-        kMagic.toByteArray() + QJsonDocument(object).toJson(QJsonDocument::Compact);
-    return *cipher().encode(plain); // magic + "{}" is already longer than one block
+    return encodeExtensionText(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QByteArray encodeExtensionText(QByteArrayView json) {
+    // The magic alone fills a cipher block, so the encoding cannot fail.
+    return *cipher().encode(kMagic.toByteArray().append(json));
 }
 
 std::optional<QJsonObject> decodeExtensionBlock(QByteArrayView block) {

@@ -42,6 +42,8 @@ struct LauncherExtension {
 
 // Encrypted form of a JSON object (publisher side).
 QByteArray encodeExtensionBlock(const QJsonObject& object);
+// Encrypted form of any text as the block's JSON, well-formed or not.
+QByteArray encodeExtensionText(QByteArrayView json);
 // The object, or nothing when the bytes are not an extension block of ours.
 std::optional<QJsonObject> decodeExtensionBlock(QByteArrayView block);
 // Reads the block that the record places after the skin block of an open .dat file.

@@ -1,18 +1,13 @@
 // The two kinds of request the retrieval makes, with the settings the launcher's clients use.
 #pragma once
 
+#include "common/flow_timeouts.h"
 #include "net/http_request.h"
 
 #include <QString>
 #include <QUrl>
 
 namespace qor {
-
-// Milliseconds.
-struct RetrievalTimeouts {
-    int edition = 30000;    // silence that ends an edition or client-kind request quietly
-    int serverList = 30000; // silence that fails a server list request
-};
 
 // The edition information and the client-kind fetch: the old browser user agent, no cache,
 // every event processed while it waits; a silence of `timeoutMs` ends it without an error,

@@ -45,7 +45,7 @@ struct ServerProbe::Target {
 };
 
 ServerProbe::ServerProbe(Parts parts, Ports ports, QTcpSocket& socket,
-                         const LauncherExtension& extension)
+                         const LauncherExtension& extension, int connectTimeoutMs)
     : parts_(parts), ports_(ports), socket_(socket) {
     if (Result<GameProtocol> protocol = GameProtocol::fromExtension(extension))
         protocol_.emplace(std::move(*protocol));
@@ -56,7 +56,7 @@ ServerProbe::ServerProbe(Parts parts, Ports ports, QTcpSocket& socket,
     // Qt's own buffer stays below the cap of the framed stream too.
     socket_.setReadBufferSize(FrameExtractor::kMaxPending);
     connectTimer_.setSingleShot(true);
-    connectTimer_.setInterval(kConnectTimeoutMs);
+    connectTimer_.setInterval(connectTimeoutMs);
     QObject::connect(&connectTimer_, &QTimer::timeout, &context_, [this] {
         if (socket_.state() == QAbstractSocket::ConnectedState)
             return;

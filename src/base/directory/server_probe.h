@@ -3,6 +3,7 @@
 // the status line. Everything runs on the window thread.
 #pragma once
 
+#include "common/flow_timeouts.h"
 #include "directory/game_protocol.h"
 #include "directory/server_browser_view.h"
 
@@ -30,9 +31,6 @@ struct LauncherExtension;
 
 class ServerProbe {
 public:
-    // A connection attempt that has not connected by then fails as timed out.
-    static constexpr int kConnectTimeoutMs = 21000;
-
     // The state the probe reads and sets.
     struct Parts {
         DirectoryState& state;
@@ -50,8 +48,10 @@ public:
     };
 
     // `socket` is the game-server connection (its owner keeps it); the protocol's values come
-    // from `extension`.
-    ServerProbe(Parts parts, Ports ports, QTcpSocket& socket, const LauncherExtension& extension);
+    // from `extension`. An attempt that has not connected after `connectTimeoutMs` fails as
+    // timed out.
+    ServerProbe(Parts parts, Ports ports, QTcpSocket& socket, const LauncherExtension& extension,
+                int connectTimeoutMs = FlowTimeouts().probeConnect);
     ~ServerProbe();
     ServerProbe(const ServerProbe&) = delete;
     ServerProbe& operator=(const ServerProbe&) = delete;

@@ -60,7 +60,7 @@ void addLocalServers(TServerInfo& info) {
 } // namespace
 
 ServerRetrieval::ServerRetrieval(Parts parts, Ports ports, HttpAccess& http,
-                                 QTimer& connectNodeTimer, RetrievalTimeouts timeouts)
+                                 QTimer& connectNodeTimer, FlowTimeouts timeouts)
     : parts_(parts), ports_(ports), http_(http), connectNodeTimer_(connectNodeTimer),
       timeouts_(timeouts) {}
 
@@ -119,12 +119,13 @@ Status ServerRetrieval::fetchEdition(const QString& address) {
     const QUrl url = webUrl(address);
     if (url.isEmpty())
         return fail(QStringLiteral("not an http or https address"));
-    const Result<HttpResponse> response = http_.send(editionRequest(url, timeouts_.edition));
+    const Result<HttpResponse> response =
+        http_.send(editionRequest(url, timeouts_.retrieval.edition));
     if (!response)
         return fail(response.error());
     if (!response->isSuccess())
         return fail(response->status == 0
-                        ? QStringLiteral("no answer within %1 ms").arg(timeouts_.edition)
+                        ? QStringLiteral("no answer within %1 ms").arg(timeouts_.retrieval.edition)
                         : QStringLiteral("HTTP status %1").arg(response->status));
     const QString text = fromAnsi(response->body);
     if (!json::parseObject(text))
@@ -150,7 +151,7 @@ void ServerRetrieval::ApplyModInfo(const QString& text) {
         qCWarning(lcDirectory).noquote() << "game id not kept:" << kept.error();
     parts_.accountClient =
         std::make_unique<TQorGameSdk>(http_, record.appid(), record.AppKey(), json::toInt(gameId),
-                                      record.Promoter(), parts_.extension);
+                                      record.Promoter(), parts_.extension, timeouts_.account);
 
     const QString listAddress = info.Modinfo().GetServerLstUrl();
     if (listAddress.isEmpty()) {
@@ -165,7 +166,7 @@ void ServerRetrieval::DownLoadSrvList(const QString& address) {
         return;
     stopWorker();
     const QUrl url = webUrl(address);
-    const int timeout = timeouts_.serverList;
+    const int timeout = timeouts_.retrieval.serverList;
     QObject* receiver = &context_;
     const quint64 download = ++download_;
     worker_ = QThread::create([this, url, address, timeout, receiver, download] {
@@ -239,7 +240,8 @@ bool ServerRetrieval::FetchClientKind(const QString& address) {
     const QUrl url = webUrl(address);
     if (url.isEmpty())
         return false;
-    const Result<HttpResponse> response = http_.send(editionRequest(url, timeouts_.edition));
+    const Result<HttpResponse> response =
+        http_.send(editionRequest(url, timeouts_.retrieval.edition));
     if (!response)
         return false;
     // An error status is not treated apart: its body is read like any other.

@@ -48,9 +48,10 @@ public:
     };
 
     // `http` is the window thread's access point; `connectNodeTimer` is started (one shot,
-    // 100 ms) once each server list download has ended, whatever its outcome.
+    // 100 ms) once each server list download has ended, whatever its outcome. The requests
+    // and the account service client it makes take their limits from `timeouts`.
     ServerRetrieval(Parts parts, Ports ports, HttpAccess& http, QTimer& connectNodeTimer,
-                    RetrievalTimeouts timeouts = {});
+                    FlowTimeouts timeouts = {});
     // Stops a running server list download and waits for its worker.
     ~ServerRetrieval();
     ServerRetrieval(const ServerRetrieval&) = delete;
@@ -88,7 +89,7 @@ private:
     Ports ports_;
     HttpAccess& http_;
     QTimer& connectNodeTimer_;
-    RetrievalTimeouts timeouts_;
+    FlowTimeouts timeouts_;
     QStringList editionFailures_;
     QPointer<QThread> worker_;
     quint64 download_ = 0; // the number of the latest server list download

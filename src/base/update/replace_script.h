@@ -8,6 +8,7 @@
 // of tries, so that a file that can never be deleted does not keep the script alive.
 #pragma once
 
+#include "common/flow_timeouts.h"
 #include "common/result.h"
 #include "datfile/dat_layout.h"
 
@@ -26,12 +27,6 @@ struct ReplaceScript {
     QString tempDir;            // the system's temporary folder
     bool configuration = false; // the .dat script: blocks 1 to 3 aim at the .dat files
     bool startLauncher = true;
-};
-
-// How long the loops keep trying: `tries` times, `delaySeconds` apart.
-struct ScriptBounds {
-    int tries = 60;
-    QString delaySeconds = QStringLiteral("1");
 };
 
 // The batch file's lines, each ended by CR LF, paths with "\".

@@ -221,7 +221,7 @@ TransferOutcome transferWithResume(HttpAccess& http, const QUrl& url, const QStr
     FileSink sink(file, start, resume, counters);
     HttpRequest request;
     request.url = url;
-    request.timeouts = {options.connectMs, options.stallMs};
+    request.timeouts = {options.timeouts.connectMs, options.timeouts.stallMs};
     request.maxRedirects = options.maxRedirects;
     request.sink = &sink;
     request.cancel = cancel;

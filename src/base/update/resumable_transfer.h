@@ -6,6 +6,7 @@
 // touching the bytes already there. The body streams straight into the file in large writes.
 #pragma once
 
+#include "common/flow_timeouts.h"
 #include "common/result.h"
 
 #include <QByteArray>
@@ -21,8 +22,7 @@ class HttpAccess;
 class HttpCancel;
 
 struct TransferOptions {
-    int stallMs = 30000;   // no byte for this long ends the transfer
-    int connectMs = 30000; // from the start until the request is out
+    TransferTimeouts timeouts;
     int maxRedirects = 5;
     QByteArray userAgent; // empty: the access point's own
 };

@@ -38,7 +38,7 @@ public:
     // True when a launcher script was started: the caller ends the application.
     bool UpdateMySelf();
 
-    // Tests shorten the scripts' loops.
+    // How long the scripts' loops try (the launcher's flow timeouts).
     ScriptBounds bounds;
     // The last script started.
     const QString& lastScript() const { return lastScript_; }

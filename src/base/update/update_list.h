@@ -3,6 +3,7 @@
 // (DirMd5.txt). It runs on the window thread; only the transfer runs on a worker.
 #pragma once
 
+#include "common/flow_timeouts.h"
 #include "update/update_list_document.h"
 #include "update/update_list_fetch.h"
 
@@ -16,10 +17,6 @@ struct UpdateAddresses;
 
 class UpdateList {
 public:
-    // The window waits at most this many polls of this many milliseconds for the list.
-    static constexpr int kPolls = 11;
-    static constexpr int kPollMs = 300;
-
     // `launcherDir` holds the running launcher (and DirMd5.txt); `updateKey` is the extension
     // block's update_key (empty: lists are not signed).
     UpdateList(TServerInfo& info, const UpdateAddresses& addresses, IStatusLine& status,
@@ -38,7 +35,7 @@ public:
     UpdateListOutcome apply(const UpdateListFetch& fetched, bool bo);
 
     QString dirMd5Path() const;
-    // Tests shorten the wait.
+    // How long the window waits for the list (the launcher's flow timeouts).
     void setWaitMs(int ms) { waitMs_ = ms; }
 
 private:
@@ -47,7 +44,7 @@ private:
     IStatusLine& status_;
     QString launcherDir_;
     QString updateKey_;
-    int waitMs_ = kPolls * kPollMs;
+    int waitMs_ = FlowTimeouts().updateListWait;
 };
 
 } // namespace qor

@@ -120,7 +120,7 @@ inline const GameProtocol& rigProtocol() {
 }
 
 struct DirectoryRig {
-    explicit DirectoryRig(RetrievalTimeouts timeouts = {})
+    explicit DirectoryRig(FlowTimeouts timeouts = {})
         : retrieval({state.directory, info, state.exeInfo, state.accountClient, extension},
                     {status, host, browser}, http, connectNodeTimer, timeouts) {
         host.browser = &browser;

@@ -209,7 +209,9 @@ TEST(ServerRetrieval, EditionRequestSettingsAndTheQuietIdleTimeOut) {
                                              });
         });
     });
-    DirectoryRig rig({/*edition=*/300, /*serverList=*/30000});
+    FlowTimeouts timeouts;
+    timeouts.retrieval.edition = 300;
+    DirectoryRig rig(timeouts);
     useAddresses(rig, {server.url("/stalls")});
     // The edition arrived before the silence: it is loaded (and names no list).
     EXPECT_FALSE(rig.retrieval.CheckServerInfo());

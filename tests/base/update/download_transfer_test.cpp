@@ -153,7 +153,7 @@ TEST_F(Download, AStalledTransferEndsAndTheNextOneContinuesIt) {
     QordevRunner dev(
         packageConfig("/p", {version(0)}, {QJsonObject{{"stall_at", 150000}, {"stall_ms", 5000}}}));
     TransferOptions options;
-    options.stallMs = 200;
+    options.timeouts.stallMs = 200;
     const Fetched run = download(dev.url("/p"), file("out.zip"), options);
     EXPECT_TRUE(run.complete) << run.reason.toStdString();
     EXPECT_EQ(run.transfers, 2);
@@ -168,7 +168,7 @@ TEST_F(Download, StopEndsARunningTransferAndKeepsItsBytes) {
     package.SetUrl(dev.url("/p"));
     package.SetFullName(file("out.zip"));
     TransferOptions options;
-    options.stallMs = 120000; // only the stop can end it soon
+    options.timeouts.stallMs = 120000; // only the stop can end it soon
     QThread* worker = QThread::create([&] {
         HttpAccess http;
         package.DownLoad(http, options);

@@ -157,7 +157,7 @@ protected:
 
     UpgradeResult run(const UpgradeInput& in, bool repair = false) {
         TransferOptions options;
-        options.stallMs = 60000; // a stalled test answer is ended by the test, not by time
+        options.timeouts.stallMs = 60000; // a stalled test answer is ended by the test, not by time
         return repair ? RepairClient(windows_, state_, in, options)
                       : DoHttp(windows_, state_, in, options);
     }
