@@ -46,6 +46,9 @@ void locate(LauncherState& state, const LauncherOptions& options) {
                                               : QFileInfo(options.datPath).absoluteFilePath();
 }
 
+// A PNG "quality" of 80 or more deflates at level 1.
+constexpr int kFastPngQuality = 80;
+
 // The windows as right after start-up, without network, lock, timers or message boxes.
 int runPreview(const LauncherOptions& options) {
     LauncherState state;
@@ -68,7 +71,9 @@ int runPreview(const LauncherOptions& options) {
     clientApp.timer()->stop();
 
     const QImage picture = composeLauncherWindow(splash, *mainForm);
-    if (!picture.save(options.previewPath, "PNG")) {
+    // The fastest deflate: the best one took two thirds of the preview's time for a file a
+    // third smaller; the picture is the same.
+    if (!picture.save(options.previewPath, "PNG", kFastPngQuality)) {
         std::fprintf(stderr, "qorlauncher: cannot write %s\n",
                      options.previewPath.toUtf8().constData());
         return 1;

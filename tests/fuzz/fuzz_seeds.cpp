@@ -8,10 +8,14 @@
 #include "datfile/dat_file.h"
 #include "datfile/required_files.h"
 #include "datfile/skin_block.h"
+#include "form/form_reader.h"
+#include "form/form_writer.h"
+#include "form/picture_data.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -100,6 +104,33 @@ QByteArray smallZip() {
     return readAll(path);
 }
 
+QByteArray tinyPng(QRgb colour) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Every picture of the tree replaced by a tiny one in the same form: the whole structure of a
+// real skin in a few kilobytes, which the fuzzers can afford to mutate.
+void shrinkPictures(FormObject& object) {
+    for (FormProperty& property : object.properties) {
+        if (property.value.type() != FormValueType::Binary)
+            continue;
+        const std::optional<PictureData> picture = decodePicture(property.value.bytes());
+        if (!picture)
+            continue;
+        const QByteArray png = tinyPng(qRgba(200, 40, 40, 160));
+        property.value = FormValue::binary(
+            picture->graphicClass.isEmpty() ? png : encodePicture(ImageFormat::Png, png));
+    }
+    for (FormObject& child : object.children)
+        shrinkPictures(child);
+}
+
 const char* const kEdition = R"({"resURL": "http://127.0.0.1:18080/res", "resVer": "1",
   "urlsuffix": 2, "currVersion": 3, "resUrl_pc": "http://127.0.0.1:18080/packages/client.zip",
   "cocospc": 0, "pc_version_url": "http://127.0.0.1:18080/v", "resVer_1stPc": "1.0.0",
@@ -152,14 +183,20 @@ int main(int argc, char** argv) {
     const QByteArray required = requiredRegion();
 
     seed(out, "dat_reader_fuzz", "demo.dat", 0, dat);
+    // The reader only deciphers and inflates the stream (form_reader_fuzz reads streams): the
+    // start of one is enough and keeps the target fast.
+    const QByteArray streamStart = stream->left(1024);
     seed(out, "dat_reader_fuzz", "demo-parts", 1,
          littleEndian(quint32(record.size()), 2) + record +
              littleEndian(quint32(extension.size()), 2) + extension +
-             littleEndian(quint32(stream->size()), 4) + *stream + required);
+             littleEndian(quint32(streamStart.size()), 4) + streamStart + required);
+    FormReadResult form = readForm(*stream);
+    shrinkPictures(form.root);
+    const QByteArray smallSkin = writeForm(form.root).valueOr({});
     // This harness reads the bytes as they are: the stream's own first byte stands for the path.
-    seed(out, "form_reader_fuzz", "demo-skin", stream->at(0), stream->mid(1));
-    seed(out, "skin_window_fuzz", "demo-skin-block", 0, *block);
-    seed(out, "skin_window_fuzz", "demo-skin", 1, *stream);
+    seed(out, "form_reader_fuzz", "demo-skin", smallSkin.at(0), smallSkin.mid(1));
+    seed(out, "skin_window_fuzz", "demo-skin-block", 0, encodeSkinBlock(smallSkin));
+    seed(out, "skin_window_fuzz", "demo-skin", 1, smallSkin);
     seed(out, "model_loader_fuzz", "edition", 1, kEdition);
     seed(out, "model_loader_fuzz", "server-list", 1, kServerList);
     seed(out, "update_list_fuzz", "update-list", 0, kUpdateList);

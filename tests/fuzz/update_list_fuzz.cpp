@@ -1,7 +1,7 @@
 // Any bytes as an update list and a seen-MD5 file. An odd first byte builds both from the bytes
 // (values of every JSON type, MD5 texts from a small alphabet in both letter cases, the four
 // encodings of DirMd5.txt), so that short runs reach the entries. Whatever comes in, an entry
-// is taken at most once, and every entry taken is recorded in the rewritten file.
+// is taken at most once, and never when the file records it.
 #include "model/t_server_info.h"
 #include "update/seen_md5_list.h"
 #include "update/update_list_document.h"
@@ -109,19 +109,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       : QJsonValue(items));
         text = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     }
-    qor::TServerInfo info;
-    const qor::UpdateListOutcome outcome =
-        qor::applyUpdateList(info, text, data[0] % 4 == 3, dirMd5);
-    const qor::TUpdateItems& items = info.UpdateItems();
     const qor::Result<qor::SeenMd5List> seen = qor::SeenMd5List::load(dirMd5);
+    qor::TServerInfo info;
+    (void)qor::applyUpdateList(info, text, data[0] % 4 == 3, dirMd5);
+    const qor::TUpdateItems& items = info.UpdateItems();
     for (qsizetype i = 0; i < items.Count(); ++i) {
         for (qsizetype k = 0; k < i; ++k)
             if (items.GetItem(i)->Code().compare(items.GetItem(k)->Code(), Qt::CaseInsensitive) ==
                 0)
                 std::abort(); // taken twice
-        if (outcome.read == qor::UpdateListRead::Complete &&
-            (!seen || !seen->contains(items.GetItem(i)->Code())))
-            std::abort(); // taken but not recorded
+        if (seen && seen->contains(items.GetItem(i)->Code()))
+            std::abort(); // taken although recorded as installed
     }
     return 0;
 }

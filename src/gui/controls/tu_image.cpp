@@ -17,6 +17,19 @@ TuImage::TuImage(QWidget* parent) : QWidget(parent) {
 
 TuImage::~TuImage() = default;
 
+const std::optional<PictureData>& TuImage::Picture() const {
+    settle();
+    return picture_;
+}
+
+void TuImage::settle() const {
+    if (!decoding_.valid())
+        return;
+    image_ = decoding_.get();
+    if (image_.isNull())
+        picture_.reset();
+}
+
 bool TuImage::setSkinProperty(const QString& name, const FormValue& value) {
     if (name == u"Picture.Data") {
         setPicture(skin::pictureValue(value));
@@ -41,18 +54,26 @@ void TuImage::setPicture(std::optional<PictureData> picture) {
     movie_ = nullptr;
     delete gifData_;
     gifData_ = nullptr;
+    settle(); // a decoding of an earlier picture ends first
     picture_ = std::move(picture);
-    image_ = picture_ ? skin::pictureImage(*picture_) : QImage();
-    if (image_.isNull())
-        picture_.reset();
+    image_ = QImage();
+    if (picture_)
+        decoding_ =
+            std::async(std::launch::async, [data = *picture_] { return skin::pictureImage(data); });
     update();
 }
 
 void TuImage::Loaded() {
+    // The decoded picture is needed now only for its size or its animation; otherwise it waits
+    // for the first paint while the rest of the skin is built.
+    const bool gif = picture_ && picture_->format == ImageFormat::Gif;
+    if (!autoSize_ && !gif)
+        return;
+    settle();
     if (autoSize_ && !image_.isNull())
         resize(image_.size());
     // After loading, a GIF animates.
-    if (!picture_ || picture_->format != ImageFormat::Gif || movie_)
+    if (!picture_ || !gif || movie_)
         return;
     gifData_ = new QBuffer(this);
     gifData_->setData(picture_->image);
@@ -72,6 +93,7 @@ bool TuImage::animating() const {
 }
 
 QImage TuImage::currentImage() const {
+    settle();
     if (movie_) {
         const QImage frame = movie_->currentImage();
         if (!frame.isNull())

@@ -1,4 +1,6 @@
-// The skin's picture: drawn with its alpha; a GIF animates. A mouse-down drags the window.
+// The skin's picture: drawn with its alpha; a GIF animates. A mouse-down drags the window. The
+// picture is decoded on a thread of its own while the rest of the skin is built (a window's
+// background is the largest picture of a skin).
 #pragma once
 
 #include "controls/skin_control.h"
@@ -7,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <future>
 #include <optional>
 
 class QBuffer;
@@ -21,7 +24,7 @@ public:
     ~TuImage() override;
 
     // The picture as loaded; none when the image holds no graphic.
-    const std::optional<PictureData>& Picture() const { return picture_; }
+    const std::optional<PictureData>& Picture() const;
     // The current frame (the first one of an animation that does not run).
     QImage currentImage() const;
     bool animating() const;
@@ -36,9 +39,12 @@ protected:
 private:
     void setPicture(std::optional<PictureData> picture);
     QRect targetRect(QSize imageSize) const;
+    // Takes the decoded picture once it is needed.
+    void settle() const;
 
-    std::optional<PictureData> picture_;
-    QImage image_;
+    mutable std::optional<PictureData> picture_;
+    mutable QImage image_;
+    mutable std::future<QImage> decoding_;
     QBuffer* gifData_ = nullptr;
     QMovie* movie_ = nullptr;
     bool autoSize_ = false;

@@ -58,45 +58,70 @@ TuImageButton::TuImageButton(QWidget* parent) : QAbstractButton(parent) {
     connect(this, &QAbstractButton::clicked, this, &TuImageButton::Click);
 }
 
+void TuImageButton::StatePicture::set(const QImage& image) {
+    data_.reset();
+    image_ = image;
+}
+
+void TuImageButton::StatePicture::set(std::optional<PictureData> data) {
+    data_ = std::move(data);
+    image_ = QImage();
+}
+
+const QImage& TuImageButton::StatePicture::image() const {
+    if (data_) {
+        image_ = skin::pictureImage(*data_);
+        data_.reset();
+    }
+    return image_;
+}
+
 void TuImageButton::SetPicture(const QImage& image) {
     picture_ = image;
-    derivedHot_ = tinted(image, QColor(255, 255, 255, 40));
-    derivedDown_ = tinted(image, QColor(0, 0, 0, 50));
-    derivedDisabled_ = greyed(image);
+    for (std::optional<QImage>& made : derived_)
+        made.reset();
     update();
 }
 
 void TuImageButton::SetPictureHot(const QImage& image) {
-    pictureHot_ = image;
+    pictureHot_.set(image);
     update();
 }
 
 void TuImageButton::SetPictureDown(const QImage& image) {
-    pictureDown_ = image;
+    pictureDown_.set(image);
     update();
 }
 
 void TuImageButton::SetPictureDisabled(const QImage& image) {
-    pictureDisabled_ = image;
+    pictureDisabled_.set(image);
     update();
 }
 
+const QImage& TuImageButton::derived(Derived kind) const {
+    std::optional<QImage>& made = derived_[int(kind)];
+    if (!made)
+        made = kind == Derived::Hot    ? tinted(picture_, QColor(255, 255, 255, 40))
+               : kind == Derived::Down ? tinted(picture_, QColor(0, 0, 0, 50))
+                                       : greyed(picture_);
+    return *made;
+}
+
 bool TuImageButton::setSkinProperty(const QString& name, const FormValue& value) {
-    using Setter = void (TuImageButton::*)(const QImage&);
-    static constexpr std::pair<QStringView, Setter> kPictures[] = {
-        {u"Picture.Data", &TuImageButton::SetPicture},
-        {u"PictureHot.Data", &TuImageButton::SetPictureHot},
-        {u"PictureDown.Data", &TuImageButton::SetPictureDown},
-        {u"PictureDisabled.Data", &TuImageButton::SetPictureDisabled},
-    };
-    for (const auto& [property, setter] : kPictures) {
-        if (name != property)
-            continue;
+    if (name == u"Picture.Data") {
         const std::optional<PictureData> picture = skin::pictureValue(value);
-        (this->*setter)(picture ? skin::pictureImage(*picture) : QImage());
+        SetPicture(picture ? skin::pictureImage(*picture) : QImage());
         return true;
     }
-    return false;
+    StatePicture* state = name == u"PictureHot.Data"        ? &pictureHot_
+                          : name == u"PictureDown.Data"     ? &pictureDown_
+                          : name == u"PictureDisabled.Data" ? &pictureDisabled_
+                                                            : nullptr;
+    if (!state)
+        return false;
+    state->set(skin::pictureValue(value));
+    update();
+    return true;
 }
 
 QSize TuImageButton::sizeHint() const {
@@ -105,13 +130,13 @@ QSize TuImageButton::sizeHint() const {
 
 const QImage& TuImageButton::shownPicture() const {
     if (!isEnabled())
-        return pictureDisabled_.isNull() ? derivedDisabled_ : pictureDisabled_;
+        return PictureDisabled().isNull() ? derived(Derived::Disabled) : PictureDisabled();
     if (isDown())
-        return !pictureDown_.isNull()  ? pictureDown_
-               : !pictureHot_.isNull() ? pictureHot_
-                                       : derivedDown_;
+        return !PictureDown().isNull()  ? PictureDown()
+               : !PictureHot().isNull() ? PictureHot()
+                                        : derived(Derived::Down);
     if (underMouse())
-        return pictureHot_.isNull() ? derivedHot_ : pictureHot_;
+        return PictureHot().isNull() ? derived(Derived::Hot) : PictureHot();
     return picture_;
 }
 

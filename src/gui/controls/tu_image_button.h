@@ -1,14 +1,17 @@
 // The launcher's image buttons: four state pictures that keep their alpha (normal, hot under
 // the mouse, down while pressed, disabled), and per class the operation of the application
-// object a click calls.
+// object a click calls. A state's picture is decoded, or derived from the normal one, when it
+// is first shown: most are never needed before the window is first painted.
 #pragma once
 
 #include "controls/skin_control.h"
+#include "form/picture_data.h"
 
 #include <QAbstractButton>
 #include <QImage>
 
 #include <functional>
+#include <optional>
 
 namespace qor {
 
@@ -18,9 +21,9 @@ public:
     explicit TuImageButton(QWidget* parent = nullptr);
 
     const QImage& Picture() const { return picture_; }
-    const QImage& PictureHot() const { return pictureHot_; }
-    const QImage& PictureDown() const { return pictureDown_; }
-    const QImage& PictureDisabled() const { return pictureDisabled_; }
+    const QImage& PictureHot() const { return pictureHot_.image(); }
+    const QImage& PictureDown() const { return pictureDown_.image(); }
+    const QImage& PictureDisabled() const { return pictureDisabled_.image(); }
     void SetPicture(const QImage& image);
     void SetPictureHot(const QImage& image);
     void SetPictureDown(const QImage& image);
@@ -45,17 +48,29 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
+    // A state picture: an image, or the skin's bytes of one until it is first asked for.
+    class StatePicture {
+    public:
+        void set(const QImage& image);
+        void set(std::optional<PictureData> data);
+        const QImage& image() const;
+
+    private:
+        mutable std::optional<PictureData> data_;
+        mutable QImage image_;
+    };
+    // Drawn when a state has no picture of its own, made from the normal one when first shown.
+    enum class Derived { Hot, Down, Disabled };
+
     void Click();
     const QImage& shownPicture() const;
+    const QImage& derived(Derived kind) const;
 
     QImage picture_;
-    QImage pictureHot_;
-    QImage pictureDown_;
-    QImage pictureDisabled_;
-    // Drawn when a state has no picture of its own.
-    QImage derivedHot_;
-    QImage derivedDown_;
-    QImage derivedDisabled_;
+    StatePicture pictureHot_;
+    StatePicture pictureDown_;
+    StatePicture pictureDisabled_;
+    mutable std::optional<QImage> derived_[3];
 };
 
 enum TuURLKind : quint8 { ukCustom, ukHomePage, ukPayPage, ukContactPage };

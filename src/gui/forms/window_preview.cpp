@@ -16,7 +16,8 @@ QImage composeLauncherWindow(TSplashForm_Login_Qorvan& splash, TMainForm& main) 
         painter.drawImage(splashAt, splash.composedImage());
     else
         painter.drawPixmap(splashAt, splash.grab());
-    painter.drawPixmap(0, 0, main.grab());
+    // Straight into the picture: a grab would paint into a pixmap of its own first.
+    main.render(&painter);
     painter.end();
     return picture;
 }
