@@ -4,6 +4,7 @@
 #pragma once
 
 #include "browser.h"
+#include "codepage.h"
 #include "device_identity.h"
 #include "display.h"
 #include "firewall.h"

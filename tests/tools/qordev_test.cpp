@@ -13,7 +13,6 @@
 
 #include <QJsonArray>
 #include <QProcess>
-#include <QStringDecoder>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -215,9 +214,9 @@ TEST(Qordev, AGbkReplySaysItsCharacterSet) {
         "/api/user/login", compactJson(signedBody(loginBody())).toStdString(), "application/json");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=GBK");
-    QStringDecoder gbk("GBK");
-    const QString text = gbk.decode(QByteArray::fromStdString(reply->body));
-    EXPECT_FALSE(gbk.hasError());
+    const QByteArray body = QByteArray::fromStdString(reply->body);
+    const QString text = fromGbk(body);
+    EXPECT_EQ(toGbk(text), body) << "the reply is GBK throughout";
     EXPECT_TRUE(text.contains(QStringLiteral("登录成功"))) << text.toStdString();
     // Read as UTF-8 the bytes say nothing.
     EXPECT_FALSE(QString::fromStdString(reply->body).contains(QStringLiteral("成功")));

@@ -1,5 +1,7 @@
 #include "account_service.h"
 
+#include "codec/ansi_text.h"
+
 #include "dev_config.h"
 #include "request_signature.h"
 #include "router.h"
@@ -8,7 +10,6 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QStringEncoder>
 #include <QUrlQuery>
 
 #include <memory>
@@ -226,8 +227,7 @@ void answer(const Call& call, const QString& scenario, const AccountConfig& acco
                                                                   : QStringLiteral("登录成功")},
                                       {QStringLiteral("data"), signInData(account, 2, false)}})
                 .toJson(QJsonDocument::Compact);
-        QStringEncoder gbk("GBK");
-        const QByteArray bytes = gbk.encode(text);
+        const QByteArray bytes = toGbk(text);
         response.set_content(bytes.toStdString(), "application/json; charset=GBK");
         if (name == u"sendsms")
             memory.send(body.value(u"phone").toString());

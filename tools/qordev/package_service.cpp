@@ -3,9 +3,11 @@
 #include "dev_config.h"
 #include "router.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -133,16 +135,11 @@ std::shared_ptr<Package> packageFrom(const QJsonValue& value, const QString& whe
 }
 
 std::string httpDate(std::time_t time) {
-    std::tm utc{};
-    gmtime_r(&time, &utc);
-    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char text[40];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday],
-                  utc.tm_mday, months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
-                  utc.tm_sec);
-    return text;
+    // English day and month names whatever the machine's language.
+    return QLocale::c()
+        .toString(QDateTime::fromSecsSinceEpoch(time, Qt::UTC),
+                  QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+        .toStdString();
 }
 
 Content contentOf(const Package& package, int version) {

@@ -1,5 +1,7 @@
 #include "codec/ansi_text.h"
 
+#include "platform.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -7,35 +9,67 @@ namespace qor {
 
 namespace {
 
-#ifdef Q_OS_WIN
-QStringEncoder ansiEncoder() {
-    return QStringEncoder(QStringEncoder::System);
+constexpr unsigned kGbk = 936;
+constexpr unsigned kGb18030 = 54936;
+
+QByteArray toCodePage(unsigned codePage, QStringView text, bool* lossless) {
+    const std::optional<std::string> bytes =
+        platform::utf8ToCodePage(codePage, text.toUtf8().toStdString(), lossless);
+    if (!bytes && lossless)
+        *lossless = false;
+    return bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
 }
-QStringDecoder ansiDecoder() {
-    return QStringDecoder(QStringDecoder::System);
+
+QString fromCodePage(unsigned codePage, QByteArrayView bytes) {
+    const std::optional<std::string> text =
+        platform::codePageToUtf8(codePage, bytes.toByteArray().toStdString());
+    return text ? QString::fromStdString(*text) : QString();
 }
-#else
-// Qt's own table lacks GBK; the name goes through ICU.
-QStringEncoder ansiEncoder() {
-    return QStringEncoder("GBK", QStringConverter::Flag::Stateless);
-}
-QStringDecoder ansiDecoder() {
-    return QStringDecoder("GBK", QStringConverter::Flag::Stateless);
-}
-#endif
 
 } // namespace
 
+#ifdef Q_OS_WIN
 QByteArray toAnsi(QStringView text, bool* lossless) {
-    QStringEncoder encoder = ansiEncoder();
+    QStringEncoder encoder(QStringEncoder::System);
     QByteArray bytes = encoder.encode(text);
+    // The system's converter puts a default or best-fit character in silently: only the way
+    // back tells whether the text survived.
     if (lossless)
-        *lossless = !encoder.hasError();
+        *lossless = !encoder.hasError() && fromAnsi(bytes) == text;
     return bytes;
 }
 
 QString fromAnsi(QByteArrayView bytes) {
-    QStringDecoder decoder = ansiDecoder();
+    QStringDecoder decoder(QStringDecoder::System);
+    return decoder.decode(bytes);
+}
+#else
+QByteArray toAnsi(QStringView text, bool* lossless) {
+    return toGbk(text, lossless);
+}
+
+QString fromAnsi(QByteArrayView bytes) {
+    return fromGbk(bytes);
+}
+#endif
+
+QByteArray toGbk(QStringView text, bool* lossless) {
+    return toCodePage(kGbk, text, lossless);
+}
+
+QString fromGbk(QByteArrayView bytes) {
+    return fromCodePage(kGbk, bytes);
+}
+
+std::optional<QString> decodeCharset(QByteArrayView charset, QByteArrayView bytes) {
+    const QByteArray name = charset.toByteArray().toLower();
+    if (name == "gbk" || name == "gb2312" || name == "cp936" || name == "x-gbk")
+        return fromGbk(bytes);
+    if (name == "gb18030")
+        return fromCodePage(kGb18030, bytes);
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
     return decoder.decode(bytes);
 }
 

@@ -1,7 +1,8 @@
 #include "net/http_response.h"
 
+#include "codec/ansi_text.h"
+
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace qor {
 
@@ -22,11 +23,9 @@ QByteArray HttpHead::charset() const {
 
 QString HttpResponse::text() const {
     const QByteArray declared = charset();
-    if (!declared.isEmpty()) {
-        QStringDecoder decoder(declared.constData());
-        if (decoder.isValid())
-            return decoder.decode(body);
-    }
+    if (!declared.isEmpty())
+        if (const std::optional<QString> text = decodeCharset(declared, body))
+            return *text;
     return QString::fromUtf8(body);
 }
 

@@ -1,4 +1,5 @@
 #include "codec/alphabet64.h"
+#include "codec/ansi_text.h"
 #include "codec/challenge.h"
 #include "codec/config_codec.h"
 #include "codec/game_frame.h"
@@ -225,7 +226,7 @@ TEST(Challenge, AnswerIsTheSealedDoubleMd5OfTheToken) {
     const Result<QByteArray> answer = answerChallenge(challenge, game, keys);
     ASSERT_TRUE(answer) << answer.error().toStdString();
     // Checked without the code under test: MD5 over the token's GBK bytes, then over that text.
-    const QByteArray gbk = QStringEncoder("GBK").encode(token);
+    const QByteArray gbk = toGbk(token);
     const QByteArray once =
         QCryptographicHash::hash(gbk, QCryptographicHash::Md5).toHex().toUpper();
     const QByteArray twice =

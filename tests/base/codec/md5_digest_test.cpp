@@ -1,9 +1,9 @@
+#include "codec/ansi_text.h"
 #include "codec/md5_digest.h"
 #include "qstring_printer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,10 +17,7 @@ TEST(Md5, TextsInTheAnsiCodePage) {
     EXPECT_EQ(MD5String(u"message digest"), "F96B697D7CB7938D525A2F31AAF161D0");
     const QString chinese = QStringLiteral("电信一区");
     EXPECT_EQ(MD5String(chinese),
-              QCryptographicHash::hash(QByteArray(QStringEncoder("GBK").encode(chinese)),
-                                       QCryptographicHash::Md5)
-                  .toHex()
-                  .toUpper());
+              QCryptographicHash::hash(toGbk(chinese), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 TEST(Md5, FilesOfAnySizeAndFilesThatCannotBeRead) {

@@ -1,5 +1,6 @@
 // The HTTP access point against a small server of the test's own, in the same thread: the wait
 // runs its events.
+#include "codec/ansi_text.h"
 #include "net/http_access.h"
 
 #include "net/http_cancel.h"
@@ -8,7 +9,6 @@
 #include <httplib.h>
 
 #include <QHash>
-#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -90,10 +90,10 @@ std::optional<QByteArray> documents(const QByteArray& path, const QByteArray& he
     if (path == "/echo")
         return answer(200, head.contains("X-Token: t-1") ? "token:" + body : body);
     if (path == "/gbk")
-        return answer(200, QStringEncoder("GBK").encode(QStringLiteral("登录成功")),
+        return answer(200, toGbk(QStringLiteral("登录成功")),
                       "Content-Type: application/json; charset=GBK\r\n");
     if (path == "/quoted")
-        return answer(200, QStringEncoder("GBK").encode(QStringLiteral("存在")),
+        return answer(200, toGbk(QStringLiteral("存在")),
                       "Content-Type: text/plain; charset=\"gbk\"\r\n");
     if (path == "/unknown")
         return answer(200, QStringLiteral("成功").toUtf8(),

@@ -20,7 +20,9 @@
 #include <functional>
 #include <thread>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace qor;
 using namespace qor::test;
@@ -322,6 +324,9 @@ TEST_F(UpgradeFlow, StopDuringTheDownloadEndsItAtOnceAndKeepsTheRecord) {
 }
 
 TEST_F(UpgradeFlow, TheCloseBoxIsRefusedWhileTheRecordIsWritten) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the record would have to be a FIFO that blocks its reader; Windows has none";
+#else
     QordevRunner dev(packages());
     put(kExe, "client");
     put("env.json", "old");
@@ -363,6 +368,7 @@ TEST_F(UpgradeFlow, TheCloseBoxIsRefusedWhileTheRecordIsWritten) {
     EXPECT_EQ(env.value("appid").toInt(), 1234);
     EXPECT_EQ(env.value("promoteid").toInt(), 56);
     EXPECT_EQ(env.value("oper_mode").toInt(), 1);
+#endif
 }
 
 TEST_F(UpgradeFlow, AWindowClosedDuringTheDownloadHearsNothingMore) {
