@@ -12,6 +12,7 @@
 #include "named_mutex.h"
 #include "process.h"
 #include "registry.h"
+#include "replace_file.h"
 #include "script.h"
 #include "secret.h"
 #include "shortcut.h"

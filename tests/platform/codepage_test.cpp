@@ -1,4 +1,5 @@
 #include "platform.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,11 @@ TEST(CodePage, GbkHoldsChineseAndSaysWhatItCannotHold) {
     EXPECT_EQ(lossy->front(), 'a');
     EXPECT_NE(lossy->find('b'), std::string::npos);
 
-    // GB18030 holds every character.
-    EXPECT_TRUE(utf8ToCodePage(54936, "a\xF0\x9F\x98\x80", &lossless));
-    EXPECT_TRUE(lossless);
+    // GB18030 holds every character (Wine has no GB18030).
+    if (!qor::platform::test::underWine()) {
+        EXPECT_TRUE(utf8ToCodePage(54936, "a\xF0\x9F\x98\x80", &lossless));
+        EXPECT_TRUE(lossless);
+    }
 }
 
 TEST(CodePage, DamagedBytesAndUnknownCodePages) {

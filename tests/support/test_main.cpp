@@ -11,12 +11,22 @@ using TestApplication = QCoreApplication;
 
 #include <QTemporaryDir>
 
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
 int main(int argc, char** argv) {
     // The launcher records its game directory in the user's configuration folder: tests keep
     // theirs apart from the real one.
     QTemporaryDir config;
     if (config.isValid())
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+#ifdef Q_OS_WIN
+    // There the game directory is recorded in the user's registry: no program starts from what
+    // an earlier one left.
+    QSettings(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\VeltoClient"), QSettings::NativeFormat)
+        .remove(QString());
+#endif
     TestApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

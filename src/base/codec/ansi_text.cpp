@@ -20,10 +20,12 @@ QByteArray toCodePage(unsigned codePage, QStringView text, bool* lossless) {
     return bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
 }
 
-QString fromCodePage(unsigned codePage, QByteArrayView bytes) {
+std::optional<QString> fromCodePage(unsigned codePage, QByteArrayView bytes) {
     const std::optional<std::string> text =
         platform::codePageToUtf8(codePage, bytes.toByteArray().toStdString());
-    return text ? QString::fromStdString(*text) : QString();
+    if (!text)
+        return std::nullopt;
+    return QString::fromStdString(*text);
 }
 
 } // namespace
@@ -58,15 +60,15 @@ QByteArray toGbk(QStringView text, bool* lossless) {
 }
 
 QString fromGbk(QByteArrayView bytes) {
-    return fromCodePage(kGbk, bytes);
+    return fromCodePage(kGbk, bytes).value_or(QString());
 }
 
 std::optional<QString> decodeCharset(QByteArrayView charset, QByteArrayView bytes) {
     const QByteArray name = charset.toByteArray().toLower();
     if (name == "gbk" || name == "gb2312" || name == "cp936" || name == "x-gbk")
         return fromGbk(bytes);
-    if (name == "gb18030")
-        return fromCodePage(kGb18030, bytes);
+    if (name == "gb18030") // GBK is its two-byte part, where a system lacks it
+        return fromCodePage(kGb18030, bytes).value_or(fromGbk(bytes));
     QStringDecoder decoder(name.constData());
     if (!decoder.isValid())
         return std::nullopt;

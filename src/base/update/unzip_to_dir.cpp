@@ -1,16 +1,17 @@
 #include "update/unzip_to_dir.h"
 
 #include "codec/ansi_text.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <zip.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 namespace qor {
@@ -55,10 +56,6 @@ bool isDirectoryName(QStringView name) {
     return name.endsWith(u'/') || name.endsWith(u'\\');
 }
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
-}
-
 // rw-r--r--, with execute bits where the archive was made on a Unix system and says so.
 QFile::Permissions permissionsFor(zip_t* archive, zip_uint64_t index) {
     QFile::Permissions permissions =
@@ -79,9 +76,12 @@ Status writeEntry(zip_t* archive, zip_uint64_t index, const QString& path, Unzip
     if (!entry)
         return fail(QStringLiteral("cannot read %1 in the archive: %2")
                         .arg(at.name, archiveError(archive)));
-    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.qor-unzip-XXXXXX"));
-    if (!file.open())
+    // A plain file, not a QTemporaryFile: on Windows that keeps a handle that stops the move.
+    QFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.qor-unzip-") +
+               QString::number(QRandomGenerator::global()->generate64(), 36));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    auto leftOver = qScopeGuard([&file] { file.remove(); });
     if (progress)
         progress(at);
     for (;;) {
@@ -101,12 +101,12 @@ Status writeEntry(zip_t* archive, zip_uint64_t index, const QString& path, Unzip
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     file.close();
     file.setPermissions(permissionsFor(archive, index));
-    std::error_code error;
-    std::filesystem::rename(fsPath(file.fileName()), fsPath(path), error);
-    if (error)
-        return fail(QStringLiteral("cannot replace %1: %2")
-                        .arg(path, QString::fromLocal8Bit(error.message())));
-    file.setAutoRemove(false);
+    if (const std::string error =
+            platform::replaceFile(file.fileName().toStdString(), path.toStdString());
+        !error.empty())
+        return fail(
+            QStringLiteral("cannot replace %1: %2").arg(path, QString::fromStdString(error)));
+    leftOver.dismiss();
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,8 +46,12 @@ class Sandbox {
 public:
     Sandbox() : earlierConfig_(qgetenv("XDG_CONFIG_HOME")) {
         qputenv("XDG_CONFIG_HOME", root.filePath("config").toUtf8());
+        forgetGameDir();
     }
-    ~Sandbox() { qputenv("XDG_CONFIG_HOME", earlierConfig_); }
+    ~Sandbox() {
+        qputenv("XDG_CONFIG_HOME", earlierConfig_);
+        forgetGameDir();
+    }
 
     QString dir(const QString& relative) const { return root.filePath(relative) + "/"; }
 
@@ -64,6 +69,16 @@ public:
     QTemporaryDir root;
 
 private:
+    // On Windows the value is in the user's registry, which the configuration folder does not
+    // reach.
+    static void forgetGameDir() {
+#ifdef Q_OS_WIN
+        QSettings(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\VeltoClient\\ExePath"),
+                  QSettings::NativeFormat)
+            .remove(QStringLiteral("Path1234"));
+#endif
+    }
+
     QByteArray earlierConfig_;
 };
 
@@ -140,8 +155,10 @@ TEST(ClientLocation, FromADownloadFolder) {
     EXPECT_FALSE(located.inside);
     EXPECT_TRUE(QFileInfo(created).isDir());
     EXPECT_EQ(readGameDirValue(1234), created);
+#ifndef Q_OS_WIN // the registry itself there
     EXPECT_TRUE(bytesOf(QString::fromStdString(platform::registryStandInFile()))
                     .contains(("Path1234=" + created).toUtf8()));
+#endif
 
     placeLauncherCopies(launcher, located);
     EXPECT_EQ(bytesOf(created + "QorDemo.exe"), bytesOf(launcher.exePath));

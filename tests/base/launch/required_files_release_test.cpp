@@ -145,7 +145,7 @@ TEST(ReleaseRequiredFiles, EveryEntryInItsPlace) {
         EXPECT_TRUE(o.reason.contains(QLatin1String(expected[i].reason)))
             << i << ": " << o.reason.toStdString();
         EXPECT_EQ(o.written, o.reason.isEmpty()) << i;
-        EXPECT_TRUE(o.notes.isEmpty()) << i;
+        EXPECT_TRUE(o.notes.isEmpty()) << i << ": " << o.notes.join(u';').toStdString();
     }
     EXPECT_EQ(outcomes[0].dir, "$\\sub\\");
     EXPECT_EQ(outcomes[0].name, "a.dll");

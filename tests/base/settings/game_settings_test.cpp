@@ -311,6 +311,9 @@ TEST(SettingsFile, NamedAfterTheTitleInTheSettingsFolder) {
 }
 
 TEST(GameSettings, PythonConfigParserReadsTheLaunchersFile) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the independent reader (Python's configparser) is a program of the host";
+#endif
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty()) << "python3 is needed (scripts/deps installs it)";
     SettingsRig rig;

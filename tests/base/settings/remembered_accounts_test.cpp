@@ -251,6 +251,10 @@ TEST(RememberedAccounts, NoPasswordInTheClearAndNoneForAnotherUser) {
     EXPECT_FALSE(stored.contains(password));
     EXPECT_FALSE(QJsonDocument(rig.storedJson()).toJson().contains(password.toUtf8()));
 
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the system ties the protection to the Windows account; a second account "
+                    "cannot be made here";
+#endif
     // The file copied into another user's folder: the account is there, the password is not.
     SettingsRig other;
     other.user.emplace(other.dir, QStringLiteral("another"));

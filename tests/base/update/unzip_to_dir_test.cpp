@@ -107,7 +107,9 @@ TEST(UnzipToDir, EscapingEntriesAreSkippedAndTheRestUnpacks) {
     EXPECT_EQ(report->written, (QStringList{"ok/inside.txt", "win/style.txt", ":colon/:name"}));
     ASSERT_EQ(report->skipped.size(), 5);
     EXPECT_EQ(report->skipped[0].name, "../x");
-    EXPECT_EQ(report->skipped[1].reason, "the name is absolute");
+    // The folder's own absolute name: on Windows it begins with its drive.
+    EXPECT_EQ(report->skipped[1].reason,
+              absolute.startsWith('/') ? "the name is absolute" : "the name has a drive");
     EXPECT_EQ(report->skipped[2].reason, "the name has a drive");
     EXPECT_EQ(filesUnder(root.path()),
               (QStringList{"dest", "dest/:colon", "dest/:colon/:name", "dest/empty", "dest/ok",
