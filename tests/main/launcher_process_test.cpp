@@ -5,6 +5,7 @@
 #include "test_helpers.h"
 
 #include "common/texts.h"
+#include "datfile/dat_layout.h"
 #include "test_paths.h"
 
 #include <QDir>
@@ -20,10 +21,10 @@ namespace {
 // A launcher copy in its own folder with its companion .dat beside it.
 QString install(const ProcessSandbox& sandbox, const QString& folder, const QByteArray& dat) {
     QDir().mkpath(sandbox.path(folder));
-    const QString exe = sandbox.path(folder + "/qorlauncher");
+    const QString exe = sandbox.path(folder + u'/' + programFile("qorlauncher"));
     QFile::remove(exe);
     EXPECT_TRUE(QFile::copy(qor::test::builtProgram("qorlauncher"), exe));
-    writeFile(exe + ".dat", dat);
+    writeFile(dat::companionPath(exe), dat);
     return exe;
 }
 
@@ -101,7 +102,7 @@ TEST(LauncherProcess, AnUnreadableConfigurationEndsTheLauncherWithAReason) {
     for (const QByteArray& dat : {QByteArray(), QByteArray("short"), good.right(1979)}) {
         const QString exe = install(sandbox, "x", dat);
         if (dat.isEmpty())
-            QFile::remove(exe + ".dat");
+            QFile::remove(dat::companionPath(exe));
         auto launcher = sandbox.start(exe, {});
         launcher->waitForFinished(10000);
         ASSERT_EQ(launcher->state(), QProcess::NotRunning);
@@ -129,7 +130,7 @@ TEST(LauncherProcess, DamagedCompanionFilesGetTheVerdictQorpackGivesAndNeverACra
         ++i;
         const QString exe = install(sandbox, QStringLiteral("f%1").arg(i), dat);
         const ToolRun show =
-            runTool(qor::test::builtProgram("qorpack"), {"dat", "show", exe + ".dat"});
+            runTool(qor::test::builtProgram("qorpack"), {"dat", "show", dat::companionPath(exe)});
         auto launcher = sandbox.start(exe, {});
         QString log;
         // Either it shows its windows or it ends with a reason; it never dies of a signal.
@@ -173,7 +174,7 @@ ToolRun preview(const QStringList& args) {
 TEST(LauncherProcess, DatRunsTheLauncherOnAnotherFile) {
     ProcessSandbox sandbox;
     const QString exe = install(sandbox, "a", datWithTitle(QStringLiteral("别处")));
-    QFile::rename(exe + ".dat", sandbox.path("other.dat"));
+    QFile::rename(dat::companionPath(exe), sandbox.path("other.dat"));
     // Relative to the folder it was started in, although start-up moves to its own folder.
     auto launcher = sandbox.start(exe, {"--dat", "other.dat"}, sandbox.path(""));
     QString log;

@@ -8,6 +8,7 @@
 
 #include "codec/env_container.h"
 #include "codec/md5_digest.h"
+#include "datfile/dat_layout.h"
 #include "datfile/extension_block.h"
 #include "launch/client_env.h"
 #include "settings/account_store.h"
@@ -36,7 +37,7 @@ class LauncherStart : public ::testing::Test {
 protected:
     LauncherStart() {
         QDir().mkpath(sandbox_.path("launcher"));
-        exe_ = sandbox_.path("launcher/qorlauncher");
+        exe_ = sandbox_.path("launcher/" + programFile("qorlauncher"));
         EXPECT_TRUE(QFile::copy(qor::test::builtProgram("qorlauncher"), exe_));
         report_ = sandbox_.path("client-report.json");
         sandbox_.setVariable("QOR_CLIENT_REPORT", report_);
@@ -57,8 +58,9 @@ protected:
         description["record"] = fields;
         const QString descriptionPath = sandbox_.path("demo.json");
         writeFile(descriptionPath, QJsonDocument(description).toJson());
-        const ToolRun build = runTool(qor::test::builtProgram("qorpack"),
-                                      {"dat", "build", descriptionPath, "-o", exe_ + ".dat"});
+        const ToolRun build =
+            runTool(qor::test::builtProgram("qorpack"),
+                    {"dat", "build", descriptionPath, "-o", dat::companionPath(exe_)});
         ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
     }
 

@@ -85,11 +85,15 @@ inline ToolRun runTool(const QString& program, const QStringList& args, int time
 inline void stop(QProcess& process) {
     if (process.state() == QProcess::NotRunning)
         return;
+#ifndef Q_OS_WIN
+    // On Windows a terminate reaches only programs with a window, never the console programs
+    // this stops: they would wait out the time-out first.
     process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    if (process.waitForFinished(5000))
+        return;
+#endif
+    process.kill();
+    process.waitForFinished(5000);
 }
 
 } // namespace qor::test

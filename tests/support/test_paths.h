@@ -17,9 +17,18 @@ inline QString testFolder(const char* variable) {
     return QString::fromLocal8Bit(value);
 }
 
+// A program's file name on this system: "qorlauncher.exe" on Windows.
+inline QString programFile(const char* name) {
+#ifdef Q_OS_WIN
+    return QLatin1StringView(name) + QStringLiteral(".exe");
+#else
+    return QLatin1StringView(name);
+#endif
+}
+
 // A program of the build: qordev, qorpack, qorlauncher, qorclient, update_chain_probe.
 inline QString builtProgram(const char* name) {
-    return testFolder("QOR_TEST_BIN_DIR") + u'/' + QLatin1StringView(name);
+    return testFolder("QOR_TEST_BIN_DIR") + u'/' + programFile(name);
 }
 
 // A file of the source tree, relative to its top ("demo/demo.json").

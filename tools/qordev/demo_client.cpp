@@ -21,6 +21,12 @@ namespace qor::dev {
 
 namespace {
 
+#ifdef Q_OS_WIN
+constexpr QLatin1StringView kExecutableSuffix(".exe");
+#else
+constexpr QLatin1StringView kExecutableSuffix("");
+#endif
+
 struct DemoClient {
     QString program;
     QString version = QStringLiteral("1.0.0");
@@ -32,7 +38,7 @@ Result<DemoClient> demoClientFrom(const QJsonValue& section) {
     DemoClient demo;
     demo.program = QFileInfo(QString::fromStdString(platform::executablePath()))
                        .dir()
-                       .filePath(QStringLiteral("qorclient"));
+                       .filePath(QStringLiteral("qorclient") + kExecutableSuffix);
     if (section.isUndefined())
         return demo;
     if (!section.isObject())

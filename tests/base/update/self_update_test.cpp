@@ -31,37 +31,39 @@ public:
     QStringList lines;
 };
 
-QByteArray standIn(const QString& log, const char* version) {
-    return QByteArray("#!/bin/sh\necho ") + version + " >> '" + log.toUtf8() + "'\n";
+// A launcher stand-in: the probe program, which, started by a script, notes `version` in
+// started.log beside it.
+QByteArray standIn(const char* version) {
+    return readBytes(qor::test::builtProgram("update_chain_probe")) + '\n' + version + '\n';
 }
 
 // A game folder with a running launcher stand-in and its .dat, and qordev serving new ones.
 struct GameFolder {
     QTemporaryDir root;
     QString game = root.filePath("game/");
-    QString exe = game + "qorlauncher";
+    QString exe = game + programFile("qorlauncher");
     QString dat = game + "qorlauncher.dat";
-    QString log = root.filePath("started.log");
-    QByteArray newLauncher = standIn(log, "new");
+    QString log = game + "started.log";
+    QByteArray newLauncher = standIn("new");
     QByteArray newDat = "new configuration";
     std::unique_ptr<QordevRunner> qordev;
     TServerInfo info;
 
     GameFolder() {
         QDir().mkpath(game);
-        writeBytes(exe, standIn(log, "old"));
+        writeBytes(exe, standIn("old"));
         QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         writeBytes(dat, "old configuration");
         QJsonObject packages;
         packages.insert(
-            "/l/qorlauncher",
+            "/l/" + programFile("qorlauncher"),
             QJsonObject{{"versions", QJsonArray{writeBytes(root.filePath("l.bin"), newLauncher)}}});
         packages.insert(
             "/d/qorlauncher.dat",
             QJsonObject{{"versions", QJsonArray{writeBytes(root.filePath("d.bin"), newDat)}}});
         qordev = std::make_unique<QordevRunner>(QJsonObject{{"packages", packages}});
-        info.FLoginVerURL = qordev->url("/l/qorlauncher");
-        info.FLoginVerFile = "qorlauncher";
+        info.FLoginVerURL = qordev->url("/l/" + programFile("qorlauncher"));
+        info.FLoginVerFile = programFile("qorlauncher");
         info.FLoginVerMD5 = md5Hex(newLauncher);
         info.FDatVerURL = qordev->url("/d/qorlauncher.dat");
         info.FDatVerFile = "qorlauncher.dat";
@@ -69,7 +71,6 @@ struct GameFolder {
     }
 };
 
-#ifndef Q_OS_WIN
 // The start button's order: the .dat first; the launcher is not current, so its script starts
 // the new launcher after both replacements. The scripts wait for this process (which goes on)
 // only as long as their bound allows.
@@ -83,7 +84,6 @@ TEST(SelfUpdate, BothFilesReplacedAndTheNewLauncherStartedOnce) {
     EXPECT_FALSE(update.UpdateDatFile()) << "the launcher must be replaced too";
     const QString datScript = update.lastScript();
     ASSERT_FALSE(datScript.isEmpty());
-    EXPECT_FALSE(readBytes(datScript).contains("qorlauncher' </dev/null")) << "no start line";
     EXPECT_TRUE(update.UpdateMySelf());
     const QString launcherScript = update.lastScript();
     EXPECT_EQ(status.lines,
@@ -95,14 +95,14 @@ TEST(SelfUpdate, BothFilesReplacedAndTheNewLauncherStartedOnce) {
     EXPECT_TRUE(waitUntil(
         [&] { return !QFileInfo::exists(datScript) && !QFileInfo::exists(launcherScript); },
         20000));
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(s.log); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(s.log).size() > 0; }, 5000));
     EXPECT_EQ(MD5File(s.exe).valueOr(""), md5Hex(s.newLauncher));
     EXPECT_EQ(MD5File(s.dat).valueOr(""), md5Hex(s.newDat));
     EXPECT_TRUE(QFileInfo(s.exe).isExecutable());
     QThread::msleep(300);
-    EXPECT_EQ(readBytes(s.log), "new\n");
+    EXPECT_EQ(readBytes(s.log), "new\n")
+        << "the .dat script started no launcher, the other the new one";
 }
-#endif
 
 TEST(SelfUpdate, NothingUnverifiedOrCurrentIsReplaced) {
     const struct {
@@ -116,19 +116,24 @@ TEST(SelfUpdate, NothingUnverifiedOrCurrentIsReplaced) {
          {"检查登陆器版本...", "登陆器更新完成..."}},
         {"another digest",
          [](TServerInfo& i, const GameFolder&) { i.FLoginVerMD5 = md5Hex("something else"); },
-         {"检查登陆器版本...", "开始下载登陆器...", "更新失败：qorlauncher", "登陆器更新完成..."}},
+         {"检查登陆器版本...", "开始下载登陆器...",
+          QStringLiteral("更新失败：") + programFile("qorlauncher"), "登陆器更新完成..."}},
         // It would never match the installed launcher: replaced again at every start.
         {"the digest in lower case",
          [](TServerInfo& i, const GameFolder&) { i.FLoginVerMD5 = i.FLoginVerMD5.toLower(); },
-         {"检查登陆器版本...", "开始下载登陆器...", "更新失败：qorlauncher", "登陆器更新完成..."}},
+         {"检查登陆器版本...", "开始下载登陆器...",
+          QStringLiteral("更新失败：") + programFile("qorlauncher"), "登陆器更新完成..."}},
         {"no digest",
          [](TServerInfo& i, const GameFolder&) { i.FLoginVerMD5.clear(); },
-         {"检查登陆器版本...", "开始下载登陆器...", "更新失败：qorlauncher", "登陆器更新完成..."}},
+         {"检查登陆器版本...", "开始下载登陆器...",
+          QStringLiteral("更新失败：") + programFile("qorlauncher"), "登陆器更新完成..."}},
         {"failed download",
          [](TServerInfo& i, const GameFolder& s) { i.FLoginVerURL = s.qordev->url("/missing"); },
          {"检查登陆器版本...", "开始下载登陆器...", "登陆器更新完成..."}},
         {"a name that climbs",
-         [](TServerInfo& i, const GameFolder&) { i.FLoginVerFile = "../qorlauncher"; },
+         [](TServerInfo& i, const GameFolder&) {
+             i.FLoginVerFile = "../" + programFile("qorlauncher");
+         },
          {"检查登陆器版本...", "开始下载登陆器...", "登陆器更新完成..."}},
     };
     for (const auto& c : cases) {
@@ -139,7 +144,7 @@ TEST(SelfUpdate, NothingUnverifiedOrCurrentIsReplaced) {
         EXPECT_FALSE(update.UpdateMySelf()) << c.what;
         EXPECT_TRUE(update.lastScript().isEmpty()) << c.what;
         EXPECT_EQ(status.lines, c.lines) << c.what;
-        EXPECT_EQ(readBytes(s.exe), standIn(s.log, "old")) << c.what;
+        EXPECT_EQ(readBytes(s.exe), standIn("old")) << c.what;
     }
 }
 
@@ -154,13 +159,10 @@ TEST(SelfUpdate, ADatAloneEndsTheLauncher) {
     ASSERT_FALSE(update.lastScript().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(update.lastScript()); }, 20000));
     EXPECT_EQ(readBytes(s.dat), s.newDat);
-#ifndef Q_OS_WIN
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(s.log); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(s.log).size() > 0; }, 5000));
     EXPECT_EQ(readBytes(s.log), "old\n") << "the launcher in place started";
-#endif
 }
 
-#ifndef Q_OS_WIN
 // The whole road in processes of their own: a launcher reads a list naming a new launcher and a
 // new .dat, starts the scripts and ends; the scripts wait for it, put both files in place and
 // start the new launcher once.
@@ -168,21 +170,22 @@ TEST(SelfUpdate, EndToEndTheLauncherEndsAndComesBackNew) {
     QTemporaryDir root;
     const QString game = root.filePath("game/");
     QDir().mkpath(game);
-    const QString exe = game + "qorlauncher";
-    ASSERT_TRUE(QFile::copy(qor::test::builtProgram("update_chain_probe"), exe));
+    const QString exe = game + programFile("qorlauncher");
+    writeBytes(exe, standIn("old"));
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeBytes(game + "qorlauncher.dat", "old configuration");
-    const QString log = root.filePath("started.log");
-    const QByteArray newLauncher = standIn(log, "new");
+    const QString log = game + "started.log";
+    const QByteArray newLauncher = standIn("new");
     const QByteArray newDat = "new configuration";
     QJsonObject packages;
     packages.insert(
-        "/l/qorlauncher",
+        "/l/" + programFile("qorlauncher"),
         QJsonObject{{"versions", QJsonArray{writeBytes(root.filePath("l"), newLauncher)}}});
     packages.insert("/d/qorlauncher.dat",
                     QJsonObject{{"versions", QJsonArray{writeBytes(root.filePath("d"), newDat)}}});
     QordevRunner files({{"packages", packages}});
-    const QJsonObject list{{"LoginURL", files.url("/l/qorlauncher")},
-                           {"LoginVerFile", "qorlauncher"},
+    const QJsonObject list{{"LoginURL", files.url("/l/" + programFile("qorlauncher"))},
+                           {"LoginVerFile", programFile("qorlauncher")},
                            {"LoginVerMD5", md5Hex(newLauncher)},
                            {"LoginVerZip", 2},
                            {"DatURL", files.url("/d/qorlauncher.dat")},
@@ -198,12 +201,11 @@ TEST(SelfUpdate, EndToEndTheLauncherEndsAndComesBackNew) {
     const QString printed = QString::fromUtf8(launcher.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("登陆器更新完成，请重新打开登陆器")) << printed.toStdString();
 
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(log); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(log).size() > 0; }, 20000));
     QThread::msleep(300);
     EXPECT_EQ(readBytes(log), "new\n") << "the new launcher started once";
     EXPECT_EQ(MD5File(exe).valueOr(""), md5Hex(newLauncher));
     EXPECT_EQ(MD5File(game + "qorlauncher.dat").valueOr(""), md5Hex(newDat));
 }
-#endif
 
 } // namespace

@@ -2,6 +2,8 @@
 // from the address it is given, runs the start button's self-update steps (.dat first, then
 // itself) as the launcher does, prints the status lines and ends; exit status 3 when a
 // replacement script was started, 0 when nothing had to be replaced.
+// Started without an address, as a replacement script starts the launcher, it appends the last
+// line of its own file (the tests put "old" or "new" there) to started.log beside it.
 #include "common/status_line.h"
 #include "model/t_server_info.h"
 #include "platform.h"
@@ -10,6 +12,7 @@
 #include "update/update_list.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -24,14 +27,30 @@ public:
     }
 };
 
+// Which launcher this is: the bytes after the last line break before the final one.
+QByteArray identity(const QString& exe) {
+    QFile file(exe);
+    if (!file.open(QIODevice::ReadOnly))
+        return "unreadable";
+    const QByteArray bytes = file.readAll().chopped(1);
+    return bytes.mid(bytes.lastIndexOf('\n') + 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    if (argc != 2)
-        return 64;
     const QString exe = QString::fromStdString(qor::platform::executablePath());
     const QString gameDir = QFileInfo(exe).absolutePath() + u'/';
+    if (argc == 1) {
+        QFile log(gameDir + QStringLiteral("started.log"));
+        if (!log.open(QIODevice::Append))
+            return 1;
+        log.write(identity(exe) + '\n');
+        return 0;
+    }
+    if (argc != 2)
+        return 64;
     qor::TServerInfo info;
     qor::UpdateAddresses addresses;
     addresses.updateListUrl = QString::fromLocal8Bit(argv[1]);
