@@ -16,7 +16,6 @@ namespace {
     if (fork() != 0) // the middle process ends at once: the script is nobody's child
         _exit(0);
     setsid();
-    setpriority(PRIO_PROCESS, 0, 19);
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
         dup2(null, 0);
@@ -31,6 +30,18 @@ namespace {
 }
 
 } // namespace
+
+bool restoreNormalPriority(std::string* error) {
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, 0);
+    if (errno != 0 || current <= 0)
+        return true; // normal or higher already
+    if (setpriority(PRIO_PROCESS, 0, 0) == 0)
+        return true;
+    if (error)
+        *error = std::strerror(errno);
+    return false;
+}
 
 long currentProcessId() {
     return static_cast<long>(getpid());

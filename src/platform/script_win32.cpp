@@ -10,6 +10,14 @@ long currentProcessId() {
     return static_cast<long>(GetCurrentProcessId());
 }
 
+bool restoreNormalPriority(std::string* error) {
+    if (SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS))
+        return true;
+    if (error)
+        *error = win32::systemErrorText(GetLastError());
+    return false;
+}
+
 bool startScript(const std::string& path, std::string* error) {
     // The path is quoted: a temporary folder may hold blanks.
     std::wstring commandLine = L"\"" + win32::widen(path) + L"\"";

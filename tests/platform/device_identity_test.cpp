@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 
 #ifdef _WIN32
@@ -192,11 +193,55 @@ TEST(DeviceIdentity, WindowsVersionWords) {
     EXPECT_EQ(windowsVersionText(2, 5, 1, " Service Pack 3\t"), "WindowsXP  Service Pack 3");
 }
 
+#ifdef _WIN32
+namespace {
+
+struct SystemVersion {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::string servicePack;
+};
+
+// From the registry: a source apart from the one the launcher reads. Windows 10 and later keep
+// the numbers as words; older systems only the text "6.1".
+SystemVersion registeredSystemVersion() {
+    const wchar_t* key = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+    SystemVersion version;
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key, L"CurrentMajorVersionNumber", RRF_RT_REG_DWORD,
+                     nullptr, &number, &size) == ERROR_SUCCESS) {
+        version.major = number;
+        size = sizeof number;
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, key, L"CurrentMinorVersionNumber", RRF_RT_REG_DWORD,
+                         nullptr, &number, &size) == ERROR_SUCCESS)
+            version.minor = number;
+    } else {
+        char text[32] = {};
+        DWORD bytes = sizeof text;
+        if (RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                         "CurrentVersion", RRF_RT_REG_SZ, nullptr, text, &bytes) == ERROR_SUCCESS)
+            std::sscanf(text, "%u.%u", &version.major, &version.minor);
+    }
+    char servicePack[128] = {};
+    DWORD bytes = sizeof servicePack;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                     "CSDVersion", RRF_RT_REG_SZ, nullptr, servicePack, &bytes) == ERROR_SUCCESS)
+        version.servicePack = servicePack;
+    return version;
+}
+
+} // namespace
+#endif
+
 TEST(DeviceIdentity, SystemTextNamesTheSystemAndEndsInTwoBlanksWithoutServicePack) {
     const std::string text = TPCUserInfo().WindowsVertion();
     if (kIsWindows) {
-        // Windows 10 and 11 both report 10.0, without a service pack.
-        EXPECT_EQ(text, "Windows10  ");
+#ifdef _WIN32
+        // What the system keeps of its own version, whichever Windows this is.
+        const SystemVersion version = registeredSystemVersion();
+        EXPECT_EQ(text, windowsVersionText(2, version.major, version.minor, version.servicePack));
+#endif
     } else {
         EXPECT_TRUE(std::regex_match(text, std::regex("[A-Za-z]+[0-9]+(\\.[0-9]+)?  "))) << text;
     }

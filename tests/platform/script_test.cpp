@@ -8,6 +8,13 @@
 #include <sstream>
 #include <thread>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
+
 using namespace qor::platform;
 using namespace qor::platform::test;
 namespace fs = std::filesystem;
@@ -26,10 +33,16 @@ std::string waitForFile(const fs::path& path) {
     return {};
 }
 
+#ifndef _WIN32
+int currentNiceness() {
+    return getpriority(PRIO_PROCESS, 0);
+}
+#endif
+
 } // namespace
 
 // The script runs on its own, from a folder with a blank and a Chinese name.
-TEST(StartScript, RunsTheScriptDetachedAtLowPriority) {
+TEST(StartScript, RunsTheScriptDetachedAndTheLauncherItStartsAtNormalPriority) {
     TempFolder temp;
     const fs::path folder = temp.path() / u8path("\xE6\x9B\xB4\xE6\x96\xB0 tmp"); // 更新 tmp
     fs::create_directories(folder);
@@ -51,6 +64,21 @@ TEST(StartScript, RunsTheScriptDetachedAtLowPriority) {
     if (kIsWindows)
         EXPECT_EQ(text.substr(0, 7), "started") << text;
     else
-        EXPECT_EQ(text, "19\n") << "idle priority";
+        EXPECT_EQ(text, std::to_string(currentNiceness()) + "\n")
+            << "a niceness the launcher it starts could never lower again";
     EXPECT_GT(currentProcessId(), 0);
+}
+
+// A launcher started at idle priority goes back to normal, so its client does not inherit it.
+TEST(StartScript, TheLauncherPutsItselfBackAtNormalPriority) {
+    std::string error;
+#ifdef _WIN32
+    ASSERT_TRUE(SetPriorityClass(GetCurrentProcess(), IDLE_PRIORITY_CLASS));
+    EXPECT_TRUE(restoreNormalPriority(&error)) << error;
+    EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
+#else
+    if (!restoreNormalPriority(&error))
+        GTEST_SKIP() << "run at a lowered priority, which this user cannot raise: " << error;
+    EXPECT_LE(currentNiceness(), 0);
+#endif
 }

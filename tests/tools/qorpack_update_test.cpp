@@ -96,11 +96,12 @@ TEST(QorpackCheckUpdate, PrintsTheListAsTheLauncherReadsIt) {
                                          {"DownType", 0}}}},
     };
     EXPECT_EQ(QJsonDocument::fromJson(run.out).object(), expected);
-    EXPECT_EQ(readAll(launcherDir + "/DirMd5.txt"), "bbbb\r\nAAAA\r\n");
+    // A system file is recorded once installed (--home), not when it is listed.
+    EXPECT_EQ(readAll(launcherDir + "/DirMd5.txt"), "bbbb\r\n");
 
-    // The second run finds both seen; without a launcher folder both are new again.
+    // The second run lists it again; without a launcher folder both are new.
     const ToolRun again = qorpack({"check", "update", "--dat", dat, "--launcher-dir", launcherDir});
-    EXPECT_EQ(QJsonDocument::fromJson(again.out).object().value("items"), QJsonArray());
+    EXPECT_EQ(QJsonDocument::fromJson(again.out).object().value("items"), expected["items"]);
     const ToolRun fresh = qorpack({"check", "update", "--dat", dat});
     EXPECT_EQ(QJsonDocument::fromJson(fresh.out).object().value("items").toArray().size(), 2);
 }

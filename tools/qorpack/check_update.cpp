@@ -9,6 +9,7 @@
 #include "model/t_server_info.h"
 #include "update/t_update_manager.h"
 #include "update/update_addresses.h"
+#include "update/update_files.h"
 #include "update/update_list.h"
 
 #include <QDir>
@@ -72,18 +73,16 @@ QString outcomeName(ToolOutcome::Kind kind) {
     return QStringLiteral("failed");
 }
 
-// DownloadBy(dtSystem), then DownloadBy(dtBackground), into `home`.
-QJsonArray install(TServerInfo& info, const QString& home, IStatusLine& status) {
+// The start button's system files, then its background files, into `home`, recorded in the
+// seen list as the launcher records them.
+QJsonArray install(TServerInfo& info, const QString& home, IStatusLine& status,
+                   const QString& dirMd5Path) {
     info.SetResFolder(QString()); // the launcher's resource folder
-    TUpdateManager manager(info);
-    manager.HomePath = home;
-    manager.OnPrint = [&status](TUpdateItem&, const QString& text) {
-        status.Print(mtNormal, text);
-    };
     const QDir root(home);
     QJsonArray installed;
     for (TutDownType type : {dtSystem, dtBackground})
-        for (const ItemOutcome& item : manager.DownloadBy(type))
+        for (const ItemOutcome& item :
+             updateFiles({info, home, status, nullptr, dirMd5Path}, type).items)
             installed.append(QJsonObject{
                 {QStringLiteral("FileName"), item.FileName},
                 {QStringLiteral("target"),
@@ -151,7 +150,8 @@ int checkUpdate(const CommandLine& line) {
         const QString home = QDir(options->value(QStringLiteral("home"))).absolutePath();
         if (!QDir().mkpath(home))
             return exitWith(kFailed, QStringLiteral("cannot create the folder %1").arg(home));
-        result.insert(QStringLiteral("installed"), install(info, home, statusLine));
+        result.insert(QStringLiteral("installed"),
+                      install(info, home, statusLine, list.dirMd5Path()));
     }
     const QByteArray text = QJsonDocument(result).toJson(QJsonDocument::Indented);
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);

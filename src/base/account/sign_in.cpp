@@ -96,9 +96,10 @@ bool SignIn::handleReply(const QString& text) {
     const AccountReply reply = classifyReply(text);
     switch (reply.kind) {
     case AccountReply::Kind::Empty:
+        // Refused, timed out or an empty body: the same as a reply that is no JSON, and the
+        // account is not remembered.
         qCWarning(lcSignIn) << "sign-in: no reply";
-        outcome_ = {SignInOutcome::Kind::NoReply, {}};
-        return true;
+        return refuse(SignInOutcome::Kind::NoReply, {}, texts::kConnectFailed.toString(), hint);
     case AccountReply::Kind::NotJson:
         return refuse(SignInOutcome::Kind::NotJson, {}, texts::kConnectFailed.toString(), hint);
     case AccountReply::Kind::Exists:

@@ -34,7 +34,7 @@ struct SignInState;
 struct SignInOutcome {
     enum class Kind {
         None,         // no sign-in yet
-        NoReply,      // an empty reply: nothing shown
+        NoReply,      // refused, timed out or empty: "连接服务器失败."
         NotJson,      // "连接服务器失败."
         Refused,      // a msg with "存在" or without "成功": `detail` is the msg
         TokenMissing, // success without data

@@ -24,6 +24,7 @@
 #include "settings/settings_dialog.h"
 #include "update/self_update.h"
 #include "update/update_files.h"
+#include "update/update_list.h"
 
 #include <QTimer>
 
@@ -250,21 +251,36 @@ void TuClientApp::ShowSettings() {
 }
 
 UpgradeResult TuClientApp::DoHttp() {
-    return upgradeWindows_ ? qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
-                                         {state_.timeouts.transfer})
-                           : UpgradeResult();
+    if (!upgradeWindows_)
+        return {};
+    return reportUpgrade(qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
+                                     {state_.timeouts.transfer}));
 }
 
 void TuClientApp::RepairClient() {
     if (upgradeWindows_)
-        qor::RepairClient(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
-                          {state_.timeouts.transfer});
+        reportUpgrade(qor::RepairClient(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
+                                        {state_.timeouts.transfer}));
+}
+
+// The window closes by itself: why nothing was installed stays on the status line.
+UpgradeResult TuClientApp::reportUpgrade(UpgradeResult result) {
+    if (result.running)
+        Print(mtError, texts::kUpgradeStopped.toString());
+    else if (result.outcome == UpgradeOutcome::NotInstalled)
+        Print(mtError, upgradeFailureText(result.reason));
+    return result;
+}
+
+QString TuClientApp::launcherMd5List() const {
+    return state_.exePath.isEmpty() ? QString()
+                                    : dirMd5Path(QFileInfo(state_.exePath).absolutePath());
 }
 
 UpgradeInput TuClientApp::upgradeInput() const {
-    // uHomePath: the game directory once the client is located.
+    // The located game directory: empty before, so that nothing lands in the launcher's folder.
     return UpgradeInput::forGame(*FServerInfo, state_.updateAddresses, state_.exeInfo,
-                                 state_.uHomePath, state_.directory.cocosClientMode,
+                                 state_.location.gameDir, state_.directory.cocosClientMode,
                                  state_.config.extension.envKey);
 }
 
@@ -408,12 +424,15 @@ void TuClientApp::clientReadyStep() {
 }
 
 void TuClientApp::UpdateSysFiles() {
-    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm}, dtSystem).filesReady)
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm, launcherMd5List()}, dtSystem)
+            .filesReady)
         state_.filesReady = true;
 }
 
 void TuClientApp::UpdateBgFiles() {
-    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm}, dtBackground).filesReady)
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm, launcherMd5List()},
+                    dtBackground)
+            .filesReady)
         state_.filesReady = true;
 }
 

@@ -192,6 +192,8 @@ private:
     RememberedAccounts rememberedAccounts() const;
     // What the update window reads from the process.
     UpgradeInput upgradeInput() const;
+    UpgradeResult reportUpgrade(UpgradeResult result);
+    QString launcherMd5List() const;
 
     LauncherState& state_;
     IDialogs& dialogs_;

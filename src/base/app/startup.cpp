@@ -5,6 +5,7 @@
 #include "app/log.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
+#include "platform.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,6 +26,11 @@ LauncherStartup::LauncherStartup(LauncherState& state, IStartupSystem& system, I
 
 std::optional<int> LauncherStartup::begin() {
     qCInfo(lcStart).noquote() << "started at" << QDateTime::currentDateTime().toString(Qt::ISODate);
+    // Started by a replacement script, the launcher would run, and start the client, at idle
+    // priority.
+    if (std::string error; !platform::restoreNormalPriority(&error))
+        qCWarning(lcStart).noquote()
+            << "the priority stays as it is:" << QString::fromStdString(error);
 
     Result<LauncherConfig> config = readLauncherConfig(state_.datPath);
     if (!config) {

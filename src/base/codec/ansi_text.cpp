@@ -55,6 +55,12 @@ QString fromAnsi(QByteArrayView bytes) {
 }
 #endif
 
+bool ansiHolds(QStringView text) {
+    bool lossless = true;
+    toAnsi(text, &lossless);
+    return lossless;
+}
+
 QByteArray toGbk(QStringView text, bool* lossless) {
     return toCodePage(kGbk, text, lossless);
 }

@@ -13,6 +13,8 @@ namespace qor {
 // Text to ANSI bytes; *lossless is false when a character has no ANSI form (it becomes '?').
 QByteArray toAnsi(QStringView text, bool* lossless = nullptr);
 QString fromAnsi(QByteArrayView bytes);
+// Whether the ANSI code page holds every character of the text.
+bool ansiHolds(QStringView text);
 
 // GBK (code page 936) on every system.
 QByteArray toGbk(QStringView text, bool* lossless = nullptr);

@@ -142,6 +142,7 @@ inline constexpr QStringView kUpgradeStop = u"停止";
 inline constexpr QStringView kUpgradeGettingInfo = u"正在取得更新信息...";
 inline constexpr QStringView kUpgradeDownloading = u"正在下载更新软件...";
 inline constexpr QStringView kUpgradeFinished = u"更新完成...";
+inline constexpr QStringView kUpgradeStopped = u"更新已停止";
 inline constexpr QStringView kUpgradeDownloadingFile = u"正在下载 %1 (%2/%3)";
 inline constexpr QStringView kUpgradeUnpackingFile = u"正在解压缩 %1 (%2/%3)";
 

@@ -94,13 +94,11 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
         }
 
         // The remembered account's server, else the settings file's; without one the first row.
+        // The row shown selected is the chosen server, which the timer probes (playerNode).
         const bool remembered =
             remembering ? gSrvid == server->Fsrvid : decimalServerId(server->Fsrvid) == selectedId;
-        if (!noDefault && remembered) {
+        if ((!noDefault && remembered) || (noDefault && !candidate)) {
             state_.link.playerNode = candidate = row;
-            topRow = groupRow;
-        } else if (noDefault && !candidate) {
-            candidate = row;
             topRow = groupRow;
         }
     }
@@ -115,7 +113,6 @@ bool ServerBrowser::fillTree(IServerTree& tree) {
         return false;
 
     window_.loginButtons.setLoginButtonsEnabled(true);
-    // The default server's row when there is one (playerNode), else the first.
     if (candidate) {
         tree.SetTopItem(topRow);
         select(tree, candidate);

@@ -11,8 +11,10 @@
 #include "settings/ini_file.h"
 #include "update/t_file_down_manager.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 namespace qor {
 
@@ -154,6 +156,11 @@ void GameStart::signInPhase() {
 }
 
 void GameStart::launchPhase() {
+    // However this ends, the next press signs in again with what the player has typed since.
+    const auto signInAgain = qScopeGuard([this] {
+        if (seams_.userId)
+            seams_.userId->clear();
+    });
     const QString& gameDir = parts_.gameDir;
     const bool cocos = parts_.cocosClientMode;
     const ClientCommand located = clientCommand(gameDir, cocos, 8);
@@ -170,6 +177,8 @@ void GameStart::launchPhase() {
     }
     if (!cocos) {
         const QString iniPath = GetLauncherIniPath(parts_.launcherDir, gameDir);
+        // A package without the ini folder: made here, as the file is made when missing.
+        QDir().mkpath(QFileInfo(iniPath).absolutePath());
         Result<IniFile> ini = IniFile::open(iniPath);
         if (!ini) {
             failStep(QStringLiteral("%1: %2").arg(iniPath, ini.error()));
@@ -188,10 +197,6 @@ void GameStart::launchPhase() {
         failStep(written.error());
         return;
     }
-    // From here a press of the start button begins a new sign-in, also when the start fails.
-    if (seams_.userId)
-        seams_.userId->clear();
-
     parts_.state.resTaskCount = resTaskCount(parts_.settings.g_nXnTask);
     command_ = clientCommand(gameDir, cocos, parts_.state.resTaskCount);
     platform::ProcessStart start;

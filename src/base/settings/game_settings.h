@@ -7,13 +7,17 @@
 
 namespace qor {
 
+// The full-screen text before the player chooses, also when the settings file has none: the
+// launcher never writes it there, so one value keeps every start alike.
+inline constexpr QStringView kDefaultFullScreenText = u"YES";
+
 struct GameSettings {
     // The settings file (GetSettingsFileName); empty: nothing is read or written.
     QString fileName;
 
     // "YES"/"NO" as read from the file (upper-cased), "Yes"/"No" from the window-mode switch;
     // written into the client's launcher.ini.
-    QString fullScreenText = QStringLiteral("YES");
+    QString fullScreenText = kDefaultFullScreenText.toString();
     // The last account typed in the main window; the file's default account.
     QString currentAccount;
     // Index into the resolution list; 8 means no selection.

@@ -1,5 +1,6 @@
 #include "settings/game_settings_flow.h"
 
+#include "codec/ansi_text.h"
 #include "common/launcher_view.h"
 #include "model/t_server_info.h"
 #include "settings/game_settings.h"
@@ -43,7 +44,8 @@ void GameSettingsFlow::LoadSettings(RememberedAccounts* accounts) {
 
 void GameSettingsFlow::readValues(const IniFile& file) {
     settings_.fullScreenText =
-        file.readString(profile::kConfig, profile::kFullScreen, "NO").toUpper();
+        file.readString(profile::kConfig, profile::kFullScreen, kDefaultFullScreenText.toString())
+            .toUpper();
     settings_.currentAccount = file.readString(profile::kClient, profile::kDefaultAccount, {});
     selectedServerId_ = file.readInteger(profile::kClient, profile::kDefaultServer, 0);
     settings_.resolutionIndex =
@@ -61,7 +63,11 @@ Status GameSettingsFlow::SaveSettings() {
     Result<IniFile> file = IniFile::open(settings_.fileName);
     if (!file)
         return fail(QStringLiteral("the settings are not saved: %1").arg(file.error()));
-    file->writeString(profile::kClient, profile::kDefaultAccount, settings_.currentAccount);
+    if (ansiHolds(settings_.currentAccount))
+        file->writeString(profile::kClient, profile::kDefaultAccount, settings_.currentAccount);
+    else
+        qCWarning(lcSettings).noquote() << "the default account is not saved: the ANSI code "
+                                           "page cannot hold its name";
     file->writeInteger(profile::kClient, profile::kDefaultServer, selectedServerId_);
     file->writeInteger(profile::kClient, profile::kResolution, settings_.resolutionIndex);
     file->writeBool(profile::kClient, profile::kWindowed, settings_.fullScreen);

@@ -1,5 +1,6 @@
 #include "settings/remembered_accounts.h"
 
+#include "codec/ansi_text.h"
 #include "common/dialogs.h"
 #include "common/texts.h"
 #include "model/json_access.h"
@@ -78,6 +79,12 @@ bool RememberedAccounts::SavLoginInfm(const QString& acount, const QString& Pw, 
     const QString password = check == 1 ? Pw : QString();
     if (parts_.settings.fileName.isEmpty())
         return false;
+    if (!ansiHolds(acount)) {
+        // Stored, it would come back as another name ("player???").
+        qCWarning(lcSettings).noquote()
+            << "the account is not remembered: the ANSI code page cannot hold its name";
+        return false;
+    }
     Result<IniFile> file = IniFile::open(parts_.settings.fileName);
     if (!file) {
         qCWarning(lcSettings).noquote() << "the account is not remembered:" << file.error();

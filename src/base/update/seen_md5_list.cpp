@@ -99,6 +99,20 @@ QByteArray SeenMd5List::toBytes() const {
     return toAnsi(text);
 }
 
+Status SeenMd5List::record(const QString& fileName, const QStringList& md5s) {
+    Result<SeenMd5List> list = load(fileName);
+    if (!list)
+        return fail(list.error());
+    bool added = false;
+    for (const QString& md5 : md5s) {
+        if (md5.isEmpty() || list->contains(md5))
+            continue;
+        list->add(md5);
+        added = true;
+    }
+    return added ? list->save(fileName) : Status();
+}
+
 Status SeenMd5List::save(const QString& fileName) const {
     QSaveFile file(fileName);
     const QByteArray bytes = toBytes();

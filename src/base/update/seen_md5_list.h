@@ -31,6 +31,10 @@ public:
 
     static SeenMd5List fromBytes(QByteArrayView bytes);
 
+    // Adds the MD5s the file does not hold yet and saves it (nothing is written when it holds
+    // them all).
+    static Status record(const QString& fileName, const QStringList& md5s);
+
 private:
     QStringList lines_;
     Encoding encoding_ = Encoding::Ansi;

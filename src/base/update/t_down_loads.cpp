@@ -125,6 +125,7 @@ Status TDownLoads::GetUpgrade() {
         return fail(QStringLiteral("cannot delete the old package %1").arg(fullName));
     const QString url = patch ? input_.FPathUrl : cocos ? input_.cocosPackageUrl : input_.FirstZip;
     if (url.isEmpty()) {
+        noAddress_ = true;
         reason_ = QStringLiteral("the %1 has no address").arg(packageName(patch, cocos));
         qCWarning(lcDownload, "%s", qUtf8Printable(reason_));
         shared_.current.store(nullptr);
@@ -149,6 +150,12 @@ Status TDownLoads::GetUpgrade() {
     return {};
 }
 
+QString upgradeFailureText(const QString& reason) {
+    if (reason == u"stopped")
+        return texts::kUpgradeStopped.toString();
+    return texts::kToolFailed.toString() + reason;
+}
+
 void TDownLoads::DownloadFiles(HttpAccess& http) {
     setStatus(texts::kUpgradeDownloading.toString());
     for (size_t i = 0; i < FFileList.size(); ++i) {
@@ -164,15 +171,19 @@ void TDownLoads::DownloadFiles(HttpAccess& http) {
     shared_.step.store(usFinish);
 }
 
-// A listed version is recorded only when its package was installed or nothing was needed:
-// an update that failed or was stopped keeps the old record, so the next start tries again.
+// A listed version is recorded unless a transfer or an unpack was tried and failed or was
+// stopped: then the old record stays, so the next start tries again. With no address nothing
+// was tried, and a later patch must still be fetched.
 Status TDownLoads::FinishUpgrade() {
-    setStatus(texts::kUpgradeFinished.toString());
     const bool installed =
         needed_ != Package::None && !FFileList.empty() && FFileList.front()->Finish();
     outcome_ = needed_ == Package::None ? UpgradeOutcome::NothingNeeded
                : installed              ? UpgradeOutcome::Installed
+               : noAddress_             ? UpgradeOutcome::NoAddress
                                         : UpgradeOutcome::NotInstalled;
+    // Never the completion text after a failure.
+    setStatus(outcome_ == UpgradeOutcome::NotInstalled ? upgradeFailureText(reason_)
+                                                       : texts::kUpgradeFinished.toString());
     if (const Status written =
             rewriteUpdateWindowEnv(input_.gameDir, input_.appid, input_.promoter, input_.envKey);
         !written)
@@ -181,7 +192,8 @@ Status TDownLoads::FinishUpgrade() {
         qCWarning(lcDownload, "nothing installed (%s); the version record stays as it was",
                   qUtf8Printable(reason_));
     } else {
-        reason_.clear();
+        if (outcome_ != UpgradeOutcome::NoAddress)
+            reason_.clear();
         const bool cocos = input_.cocosMode;
         const QString& S = input_.FirstVer;
         const QString& P = input_.FPathUrlVer;

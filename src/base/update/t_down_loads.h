@@ -47,8 +47,13 @@ private:
 enum class UpgradeOutcome {
     NothingNeeded, // the client was current
     Installed,     // the needed package was downloaded and unpacked
-    NotInstalled,  // it was needed but failed, was stopped, or had no address
+    NotInstalled,  // it was needed but failed or was stopped
+    NoAddress,     // it was needed but the edition names no address: nothing was fetched
 };
+
+// What the player reads of an update that was needed and not installed: the reason after
+// "更新失败：", or "更新已停止".
+QString upgradeFailureText(const QString& reason);
 
 class TDownLoads : public QThread {
 public:
@@ -88,6 +93,7 @@ private:
     Package needed_ = Package::None;
     UpgradeOutcome outcome_ = UpgradeOutcome::NotInstalled;
     QString reason_;
+    bool noAddress_ = false;
 };
 
 } // namespace qor

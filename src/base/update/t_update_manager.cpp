@@ -46,7 +46,8 @@ QList<ItemOutcome> TUpdateManager::DownloadBy(TutDownType ADownType) {
             };
             FActiveItem = tool.get();
             const Result<QString> target = tool->FullName();
-            outcomes.append({item.FileName(), target.valueOr(QString()), tool->Download()});
+            outcomes.append(
+                {item.FileName(), target.valueOr(QString()), tool->Download(), item.Code()});
             tool.reset();
             FActiveItem = nullptr;
         }

@@ -16,6 +16,7 @@ struct ItemOutcome {
     QString FileName;
     QString target;
     ToolOutcome outcome;
+    QString md5; // the list's MD5 of the item
 };
 
 class TUpdateManager {

@@ -2,6 +2,7 @@
 
 #include "codec/md5_digest.h"
 #include "common/texts.h"
+#include "platform.h"
 #include "update/t_http_update_tool.h"
 #include "update/unzip_to_dir.h"
 
@@ -197,6 +198,29 @@ Result<QStringList> TUpdateTool::ExtractFiles() {
     return QStringList{FTempFileName};
 }
 
+namespace {
+
+// A copy beside the target first, then moved into its place: a copy that fails leaves the old
+// file as it was.
+Status installCopy(const QString& source, const QString& destination) {
+    const QString partial = destination + QStringLiteral(".qor-new");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial)) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("cannot write %1").arg(destination));
+    }
+    if (const std::string error =
+            platform::replaceFile(partial.toStdString(), destination.toStdString());
+        !error.empty()) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("cannot replace %1: %2")
+                        .arg(destination, QString::fromStdString(error)));
+    }
+    return {};
+}
+
+} // namespace
+
 Status TUpdateTool::Setup() {
     if (!FFileISOk || !QFileInfo::exists(FTempFileName))
         return {};
@@ -209,23 +233,19 @@ Status TUpdateTool::Setup() {
         const Result<QString> full = FullName();
         if (!full)
             return fail(full.error());
-        if (QFileInfo::exists(*full) && !QFile::remove(*full))
-            return fail(QStringLiteral("cannot replace %1").arg(*full));
-        if (!QFile::copy(FTempFileName, *full))
-            return fail(QStringLiteral("cannot write %1").arg(*full));
-        return {};
+        return installCopy(FTempFileName, *full);
     }
     if (const Result<QStringList> files = extractPackage(); !files)
         return fail(files.error());
     for (const QString& name : extracted_) {
         const QString destination = *target + name;
-        if (QFileInfo::exists(destination) && !QFile::remove(destination))
-            return fail(QStringLiteral("cannot replace %1").arg(destination));
         const QString source = FExtractPath + name;
         if (!QFileInfo::exists(source))
             continue;
-        if (!QDir().mkpath(QFileInfo(destination).path()) || !QFile::copy(source, destination))
+        if (!QDir().mkpath(QFileInfo(destination).path()))
             return fail(QStringLiteral("cannot write %1").arg(destination));
+        if (const Status installed = installCopy(source, destination); !installed)
+            return installed;
         QFile::remove(source);
     }
     QDir(FExtractPath).removeRecursively();

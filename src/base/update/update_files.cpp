@@ -3,11 +3,20 @@
 #include "common/status_line.h"
 #include "common/texts.h"
 #include "model/t_server_info.h"
+#include "update/seen_md5_list.h"
 #include "update/update_progress.h"
+
+#include <QLoggingCategory>
 
 #include <exception>
 
 namespace qor {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUpdateFiles, "qor.update")
+
+} // namespace
 
 UpdateFilesResult updateFiles(const UpdateFilesRun& run, TutDownType type) {
     TUpdateManager manager(run.info);
@@ -28,6 +37,13 @@ UpdateFilesResult updateFiles(const UpdateFilesRun& run, TutDownType type) {
         run.status.Print(mtError, texts::kUpdateFilesError.toString());
         return result;
     }
+    QStringList done;
+    for (const ItemOutcome& item : result.items)
+        if (item.outcome.kind != ToolOutcome::Failed)
+            done.append(item.md5);
+    if (!run.dirMd5Path.isEmpty())
+        if (const Status recorded = SeenMd5List::record(run.dirMd5Path, done); !recorded)
+            qCWarning(lcUpdateFiles).noquote() << "DirMd5.txt not written:" << recorded.error();
     run.status.Print(mtNormal,
                      system ? texts::kSysFilesDone.toString() : texts::kBgFilesDone.toString());
     result.filesReady = !system || run.info.GetBgFileCount() == 0;

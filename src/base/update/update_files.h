@@ -15,6 +15,7 @@ struct UpdateFilesRun {
     QString homePath; // uHomePath
     IStatusLine& status;
     IProgressView* bars; // none without a window
+    QString dirMd5Path;  // the seen list the installed and current items go into; empty: none
 };
 
 // UpdateSysFiles (dtSystem) and UpdateBgFiles (dtBackground): prints the closing message and

@@ -41,8 +41,13 @@ UpdateList::UpdateList(TServerInfo& info, const UpdateAddresses& addresses, ISta
     : info_(info), addresses_(addresses), status_(status), launcherDir_(std::move(launcherDir)),
       updateKey_(std::move(updateKey)) {}
 
+QString dirMd5Path(const QString& launcherDir) {
+    return launcherDir.isEmpty() ? QString()
+                                 : QDir(launcherDir).filePath(QStringLiteral("DirMd5.txt"));
+}
+
 QString UpdateList::dirMd5Path() const {
-    return QDir(launcherDir_).filePath(QStringLiteral("DirMd5.txt"));
+    return qor::dirMd5Path(launcherDir_);
 }
 
 UpdateListFetch UpdateList::fetch() const {

@@ -15,6 +15,9 @@ class IStatusLine;
 class TServerInfo;
 struct UpdateAddresses;
 
+// DirMd5.txt in the launcher's folder; empty without a folder.
+QString dirMd5Path(const QString& launcherDir);
+
 class UpdateList {
 public:
     // `launcherDir` holds the running launcher (and DirMd5.txt); `updateKey` is the extension

@@ -27,7 +27,7 @@ void readLauncherAndDat(TServerInfo& info, const QJsonObject& d) {
     info.FDatVerZip = isOne(d, u"DatVerZip");
 }
 
-void appendItem(TServerInfo& info, const QJsonObject& e, const QString& md5) {
+const TUpdateItem& appendItem(TServerInfo& info, const QJsonObject& e, const QString& md5) {
     TUpdateItem& item = *info.UpdateItems().Add();
     item.SetUrl(json::text(e, u"Url"));
     item.SetPath(json::text(e, u"Path"));
@@ -36,6 +36,7 @@ void appendItem(TServerInfo& info, const QJsonObject& e, const QString& md5) {
     item.SetZip(isOne(e, u"Zip"));
     // Only the low byte of the number is taken.
     item.SetDownType(static_cast<TutDownType>(json::integer(e, u"DownType") & 0xFF));
+    return item;
 }
 
 } // namespace
@@ -67,6 +68,11 @@ UpdateListOutcome applyUpdateList(TServerInfo& info, const QString& text, bool h
     const QJsonArray array = items.toArray();
     if (array.isEmpty())
         return stop(UpdateListRead::HeaderOnly);
+    // What the file holds, and what this process has taken already from an earlier list.
+    SeenMd5List stored = *seen;
+    for (qsizetype i = 0; i < info.UpdateItems().Count(); ++i)
+        seen->add(info.UpdateItems().GetItem(i)->Code());
+    QStringList recordNow;
     for (qsizetype i = 0; i < array.size(); ++i) {
         if (!array[i].isObject())
             return stop(UpdateListRead::WrongShape,
@@ -75,10 +81,16 @@ UpdateListOutcome applyUpdateList(TServerInfo& info, const QString& text, bool h
         const QString md5 = json::text(element, u"Md5");
         if (seen->contains(md5))
             continue;
-        seen->add(md5);
-        appendItem(info, element, md5);
+        seen->add(md5); // an entry the list names twice is taken once
+        const TUpdateItem& item = appendItem(info, element, md5);
+        // The system and background files are recorded once installed or found current (so
+        // that one that failed is tried again); the others when taken.
+        if (item.DownType() != dtSystem && item.DownType() != dtBackground)
+            recordNow.append(md5);
     }
-    if (const Status saved = seen->save(dirMd5Path); !saved)
+    for (const QString& md5 : recordNow)
+        stored.add(md5);
+    if (const Status saved = stored.save(dirMd5Path); !saved)
         return stop(UpdateListRead::SeenListUnsaved, saved.error());
     return stop(UpdateListRead::Complete);
 }

@@ -306,11 +306,9 @@ TEST(SignInFlow, RepliesThatStopTheStartShowTheirMessages) {
         QString text; // empty: no box
         bool result;
     } cases[] = {
-        {"exists", "登录失败，账号不存在", false},
-        {"refused", "密码错误", false},
-        {"no_data", "获取令牌错误！", false},
-        {"not_json", "连接服务器失败.", false},
-        {"empty", "", true},
+        {"exists", "登录失败，账号不存在", false}, {"refused", "密码错误", false},
+        {"no_data", "获取令牌错误！", false},      {"not_json", "连接服务器失败.", false},
+        {"empty", "连接服务器失败.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);

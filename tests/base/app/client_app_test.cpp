@@ -290,26 +290,40 @@ TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {
     EXPECT_EQ(f.view.accountItems, QStringList{"b"});
 }
 
-TEST(TuClientApp, TheUpdateWindowRunsInNormalAndRepairMode) {
+TEST(TuClientApp, TheUpdateWindowRunsInTheLocatedGameDirectoryAndSaysWhyItFailed) {
     AppFixture f;
     TuClientApp app(f.state, f.dialogs);
+    app.setMainForm(&f.view);
     ClosingUpgradeWindows windows;
     app.setUpgradeWindows(&windows);
-    f.state.uHomePath = f.dir.filePath("game") + '/';
+
+    // Before the game directory is located the home path is the launcher's folder: a repair
+    // writes nothing there, and the status line says why, in the error colour.
+    f.state.uHomePath = f.dir.filePath("launcher") + '/';
+    QDir().mkpath(f.state.uHomePath);
+    app.RepairClient();
+    EXPECT_EQ(windows.created, 1);
+    EXPECT_TRUE(QDir(f.state.uHomePath).isEmpty());
+    EXPECT_EQ(f.view.statusRgb, 0xFF0000u);
+    EXPECT_TRUE(f.view.statusText.startsWith(texts::kToolFailed))
+        << f.view.statusText.toStdString();
+    EXPECT_NE(f.state.upgradeWindow.worker->shared().StatusText(), texts::kUpgradeFinished);
+
+    f.state.location.gameDir = f.state.uHomePath = f.dir.filePath("game") + '/';
     QDir().mkpath(f.state.uHomePath + "QorVelto");
     QFile client(f.state.uHomePath + "QorVelto/GameClient.exe");
     ASSERT_TRUE(client.open(QIODevice::WriteOnly));
     client.close();
-
     // A client that is there and no update list: nothing to fetch, the record is written.
     EXPECT_EQ(app.DoHttp().outcome, UpgradeOutcome::NothingNeeded);
-    EXPECT_EQ(windows.created, 1);
-    EXPECT_TRUE(QFile::exists(f.state.uHomePath + "mod_zelk_version.txt"));
-    // Repair wants the full package, whose address the edition information has not given.
-    app.RepairClient();
     EXPECT_EQ(windows.created, 2);
+    EXPECT_TRUE(QFile::exists(f.state.uHomePath + "mod_zelk_version.txt"));
+    // Repair wants the full package, whose address the edition information has not given:
+    // nothing was tried, so nothing failed.
+    app.RepairClient();
+    EXPECT_EQ(windows.created, 3);
     ASSERT_TRUE(f.state.upgradeWindow.worker);
     f.state.upgradeWindow.worker->wait();
-    EXPECT_EQ(f.state.upgradeWindow.worker->outcome(), UpgradeOutcome::NotInstalled);
+    EXPECT_EQ(f.state.upgradeWindow.worker->outcome(), UpgradeOutcome::NoAddress);
     EXPECT_TRUE(f.state.upgradeWindow.worker->reason().contains("no address"));
 }

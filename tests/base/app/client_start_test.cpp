@@ -52,7 +52,7 @@ TEST(ClientStart, FirstStartOnAnEmptyGameDirectoryFetchesTheClientAndStartsIt) {
     contents.extension = QJsonObject{{"env_key", kEnvKey}};
     writeFile(state.datPath, buildOrFail(contents));
     state.config = readLauncherConfig(state.datPath).valueOr(LauncherConfig());
-    state.uHomePath = dir.filePath("game") + u'/';
+    state.location.gameDir = state.uHomePath = dir.filePath("game") + u'/';
     QDir().mkpath(state.uHomePath); // found or made by the start-up tick
     state.settings.g_nXnTask = 0;
     state.settings.fullScreenText = QStringLiteral("No");

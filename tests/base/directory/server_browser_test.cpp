@@ -80,14 +80,14 @@ TEST(ServerBrowser, DefaultSelectionRules) {
         qint32 selectedId;
         QString selected; // the selected row's text
         QString top;      // the group row scrolled to the top
-        bool playerNode;  // the selection is the remembered server (the one the timer probes)
+        bool playerNode;  // the selection is the chosen server (the one the timer probes)
     };
     const Case cases[] = {
         {"box, remembered id", true, "3", 0, "三区-畅通", "B", true},
-        {"box, nothing remembered: the first server", true, "", 3, "一区-畅通", "A", false},
+        {"box, nothing remembered: the first server", true, "", 3, "一区-畅通", "A", true},
         {"box, a remembered id nobody has", true, "99", 0, "", "", false},
         {"no box, selected id", false, "1", 3, "三区-畅通", "B", true},
-        {"no box, selected id 0: the first server", false, "3", 0, "一区-畅通", "A", false},
+        {"no box, selected id 0: the first server", false, "3", 0, "一区-畅通", "A", true},
         {"no box, an id nobody has", false, "", 99, "", "", false},
         {"no box, an id that is no number never matches", false, "", 7, "", "", false},
     };

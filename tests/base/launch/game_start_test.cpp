@@ -235,23 +235,36 @@ TEST_F(GameStartTest, InputChecksInTheirOrder) {
     }
 }
 
-TEST_F(GameStartTest, TheLaunchIsRefusedWithoutAClientOrAtTheClientLimit) {
+TEST_F(GameStartTest, ARefusedLaunchSignsInAgainWithWhatIsTypedNext) {
     info.FMaxClient = 0;
     make().StartGame();
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].text, texts::kNoMoreClients.toString());
     EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(userId.isEmpty());
 
+    // The next press is another player's: signed in as that one, never launched as the first.
     info.FMaxClient = 3;
     dialogs.boxes.clear();
+    calls.clear();
+    view.accountText = QStringLiteral("player 2");
     QFile::remove(gameDir + "QorVelto/GameClient.exe");
-    start->StartGame(); // boLoginSucess and the user id stay: the launch phase runs again
+    start->StartGame();
+    EXPECT_TRUE(calls.contains("SendLogin(player 2,secret)"));
     ASSERT_FALSE(status.lines.isEmpty());
     EXPECT_EQ(status.lines.last().first, mtError);
     EXPECT_EQ(status.lines.last().second,
               texts::kClientMissing.arg(QDir::toNativeSeparators("QorVelto/GameClient.exe")));
     EXPECT_TRUE(dialogs.boxes.isEmpty());
     EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(userId.isEmpty());
+}
+
+TEST_F(GameStartTest, TheLauncherIniFolderIsMadeWhenThePackageHasNone) {
+    QDir(gameDir + "QorVelto/ini").removeRecursively();
+    make().StartGame();
+    EXPECT_EQ(start->lastOutcome().kind, StartOutcome::Kind::Launched);
+    EXPECT_TRUE(QFileInfo::exists(GetLauncherIniPath(launcherDir, gameDir)));
 }
 
 TEST_F(GameStartTest, AFailedStartKeepsTheLauncherAndTheNextPressSignsInAgain) {

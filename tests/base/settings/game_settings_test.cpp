@@ -99,8 +99,9 @@ TEST(GameSettings, LoadReadsEveryValueAndAMissingFileChangesNothing) {
                        QStringLiteral("[客户端]\r\n默认账号=玩家 one\r\n默认服务器=12\r\n"
                                       "窗口化=0\r\n垂直同步=5\r\n"));
         file.flow().LoadSettings();
-        // An absent value reads "NO"; the window-mode switch starts off only for "YES".
-        EXPECT_EQ(file.settings.fullScreenText, stored.isNull() ? "NO" : stored.toUpper());
+        // An absent value reads as on the first start (the launcher never writes it), so the
+        // client gets the same value at every start; the switch starts off only for "YES".
+        EXPECT_EQ(file.settings.fullScreenText, stored.isNull() ? "YES" : stored.toUpper());
         EXPECT_EQ(file.settings.currentAccount, "玩家 one");
         EXPECT_EQ(file.serverId, 12);
         EXPECT_FALSE(file.settings.fullScreen);

@@ -2,6 +2,7 @@
 // delete button, and the protection of the remembered passwords.
 #include "settings/remembered_accounts.h"
 
+#include "codec/ansi_text.h"
 #include "common/texts.h"
 #include "qstring_printer.h"
 #include "settings_fixture.h"
@@ -67,6 +68,20 @@ TEST(RememberedAccounts, AnUntickedBoxKeepsNoPasswordAndLettersCaseMatters) {
     rig.accounts().SavePW(QStringLiteral("fourth"), QStringLiteral("pw"));
     EXPECT_EQ(rig.storedAccounts(), QStringList({"Player", "player", "third"}));
     EXPECT_NE(rig.bytes(), before);
+}
+
+TEST(RememberedAccounts, ANameTheCodePageCannotHoldIsNotRemembered) {
+    SettingsRig rig;
+    rig.signIn(QStringLiteral("玩家"), QStringLiteral("pw"));
+    for (const QString& name : {QStringLiteral("player😀"), QStringLiteral("플레이어")}) {
+        SCOPED_TRACE(name.toStdString());
+        rig.signIn(name, QStringLiteral("pw"));
+        EXPECT_EQ(rig.storedAccounts(), QStringList({"玩家"})); // never as "player??"
+
+        rig.settings.currentAccount = name;
+        ASSERT_TRUE(rig.flow().SaveSettings());
+        EXPECT_FALSE(fromAnsi(rig.bytes()).contains(u'?'));
+    }
 }
 
 TEST(RememberedAccounts, ChoosingAnAccountFillsThePasswordAndSelectsItsServer) {

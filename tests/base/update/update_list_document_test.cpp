@@ -136,14 +136,17 @@ TEST(UpdateList, HeaderValuesAndNewEntries) {
     EXPECT_EQ(info.GetSysFileCount(), 1);
     EXPECT_EQ(info.GetBgFileCount(), 1);
     EXPECT_EQ(info.GetDownIfNeedFileCount(), 1);
-    EXPECT_EQ(readAll(folder.dirMd5()), "AAAA\r\nBBBB\r\nCCCC\r\n");
+    // System and background files are recorded once installed (the update run does it).
+    EXPECT_EQ(readAll(folder.dirMd5()), "CCCC\r\n");
 
-    // The next list appends only what is new.
-    applyUpdateList(info, listWith(item("aaaa", "sys.dll", 0) + "," + item("DDDD", "new.pak", 1)),
+    // The next list appends only what this process has not taken yet.
+    applyUpdateList(info,
+                    listWith(item("aaaa", "sys.dll", 0) + "," + item("DDDD", "new.pak", 1) + "," +
+                             item("EEEE", "late2.pak", 2)),
                     false, folder.dirMd5());
-    ASSERT_EQ(info.UpdateItems().Count(), 4);
+    ASSERT_EQ(info.UpdateItems().Count(), 5);
     EXPECT_EQ(info.UpdateItems().GetItem(3)->Code(), "DDDD");
-    EXPECT_EQ(readAll(folder.dirMd5()), "AAAA\r\nBBBB\r\nCCCC\r\nDDDD\r\n");
+    EXPECT_EQ(readAll(folder.dirMd5()), "CCCC\r\nEEEE\r\n");
 }
 
 TEST(UpdateList, TheSeenList) {
@@ -162,7 +165,9 @@ TEST(UpdateList, TheSeenList) {
         {"header only: entries neither taken nor recorded", "x\n", true, item("AAAA", "a", 0), 0,
          "x\n"},
         {"an empty array: the file stays as it was", "x\n", false, QString(), 0, "x\n"},
-        {"no file yet", QByteArray(), false, item("AAAA", "a", 0), 1, "AAAA\r\n"},
+        {"no file yet", QByteArray(), false, item("AAAA", "a", 2), 1, "AAAA\r\n"},
+        {"a system file is not recorded before it is installed", "x\n", false, item("AAAA", "a", 0),
+         1, "x\r\n"},
     };
     for (const auto& c : cases) {
         Folder folder;

@@ -77,7 +77,7 @@ TEST(DoUpdate, TheHeaderFirstThenTheEntries) {
     EXPECT_EQ(launcher.dirMd5(), "");
     launcher.flow.DoUpdate(false);
     EXPECT_EQ(launcher.info.UpdateItems().Count(), 2);
-    EXPECT_EQ(launcher.dirMd5(), "AAAA\r\nBBBB\r\n");
+    EXPECT_EQ(launcher.dirMd5(), "") << "system files are recorded once installed";
     launcher.flow.DoUpdate(false);
     EXPECT_EQ(launcher.info.UpdateItems().Count(), 2) << "each entry is taken once";
     EXPECT_TRUE(launcher.status.lines.isEmpty());

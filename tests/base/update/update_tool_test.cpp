@@ -7,6 +7,7 @@
 #include "package_fixture.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "update/seen_md5_list.h"
 #include "update/t_http_update_tool.h"
 #include "update/t_update_manager.h"
 #include "update/update_files.h"
@@ -254,6 +255,41 @@ TEST(UpdateFiles, ProgressOnTheBarsAndTheFilesReadyFlag) {
         EXPECT_EQ(result.filesReady, type == dtBackground) << "background items are pending";
         EXPECT_EQ(result.items.size(), count);
     }
+}
+
+// A file whose update failed is taken from the next list again; one installed or found
+// current is not. An installed file replaces the old one in one step.
+TEST(UpdateFiles, OnlyInstalledOrCurrentFilesAreRecordedAsSeen) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    QordevRunner qordev(packageConfig("/f/a.bin", {writeBytes(dir.filePath("a.bin"), "new")}));
+    QDir().mkpath(home);
+    writeBytes(home + "/current.bin", "current");
+    writeBytes(home + "/a.bin", "old");
+    TServerInfo info;
+    const struct {
+        const char* file;
+        const char* path;
+        QString md5;
+    } items[] = {{"a.bin", "/f/a.bin", md5Of("new")},
+                 {"missing.bin", "/f/missing.bin", md5Of("missing")},
+                 {"current.bin", "/f/current.bin", md5Of("current")}};
+    for (const auto& i : items) {
+        TUpdateItem& item = *info.UpdateItems().Add();
+        item.SetUrl(qordev.url(i.path));
+        item.SetFileName(QLatin1StringView(i.file));
+        item.SetCode(i.md5);
+        item.SetDownType(dtSystem);
+    }
+    const QString seen = dir.filePath("DirMd5.txt");
+    Lines status;
+    updateFiles({info, home, status, nullptr, seen}, dtSystem);
+    EXPECT_EQ(readBytes(home + "/a.bin"), "new");
+    EXPECT_EQ(QDir(home).entryList(QDir::Files),
+              QStringList({"a.bin", "current.bin"})); // no partial copy left beside them
+    const Result<SeenMd5List> recorded = SeenMd5List::load(seen);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->lines(), QStringList({md5Of("new"), md5Of("current")}));
 }
 
 } // namespace

@@ -403,13 +403,15 @@ TEST_F(UpgradeFlow, APackageThatFailsLeavesTheRecordForTheNextStart) {
     const UpgradeResult damagedRun = run(in);
     EXPECT_EQ(damagedRun.outcome, UpgradeOutcome::NotInstalled);
     EXPECT_FALSE(damagedRun.reason.isEmpty());
+    EXPECT_EQ(state_.worker->shared().StatusText(), upgradeFailureText(damagedRun.reason));
     EXPECT_EQ(recorded()->version, "1.0");
     EXPECT_TRUE(QFile::exists(game("mod_zelk.zip"))); // left for inspection
     EXPECT_EQ(dev.requests("/full.zip").size(), 1);   // unpacked twice, fetched once
 
-    in.FirstZip.clear(); // no address: nothing queued, nothing recorded
-    EXPECT_EQ(run(in).outcome, UpgradeOutcome::NotInstalled);
-    EXPECT_EQ(recorded()->version, "1.0");
+    // No address: nothing is tried, so the record is rewritten and a later patch is fetched.
+    in.FirstZip.clear();
+    EXPECT_EQ(run(in).outcome, UpgradeOutcome::NoAddress);
+    EXPECT_EQ(recorded()->version, "2.0");
     EXPECT_FALSE(QFile::exists(game("mod_zelk.zip"))); // an old package never stays
 }
 
