@@ -111,7 +111,8 @@ QString TQorGameSdk::PostJson(const QString& address, const QByteArray& body,
     if (!token.isEmpty())
         request.header("X-Token", token.toUtf8());
     request.body = body;
-    request.timeouts = {timeouts_.resolve + timeouts_.connect + timeouts_.send, timeouts_.receive};
+    const int untilSent = timeouts_.resolve + timeouts_.connect + timeouts_.send;
+    request.timeouts = {untilSent, timeouts_.receive, untilSent + timeouts_.receive};
     request.wait = HttpWait::NoInput;
 
     const Result<HttpResponse> response = m_Http.send(request);
@@ -133,7 +134,8 @@ QString TQorGameSdk::GetIp() {
     request.url = ipPageUrl(ipPage_);
     if (request.url.isEmpty())
         return {};
-    request.timeouts = {timeouts_.ipConnect, timeouts_.ipRead};
+    request.timeouts = {timeouts_.ipConnect, timeouts_.ipRead,
+                        timeouts_.ipConnect + timeouts_.ipRead};
     request.maxRedirects = 10; // the page may move
     request.wait = HttpWait::AllEvents;
     const Result<HttpResponse> response = m_Http.send(request);

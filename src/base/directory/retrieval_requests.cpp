@@ -7,6 +7,9 @@ namespace {
 constexpr QByteArrayView kEditionAgent =
     "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0";
 
+// An address that moved (from http to https, say) is followed, as the update list is.
+constexpr int kDocumentRedirects = 5;
+
 } // namespace
 
 HttpRequest editionRequest(const QUrl& url, int timeoutMs) {
@@ -15,8 +18,10 @@ HttpRequest editionRequest(const QUrl& url, int timeoutMs) {
     request.header("User-Agent", kEditionAgent.toByteArray());
     request.header("Cache-Control", "no-cache");
     request.header("Pragma", "no-cache");
-    request.timeouts = {timeoutMs, timeoutMs};
+    // Room for the quiet end, which comes a whole idle time after the last byte.
+    request.timeouts = {timeoutMs, timeoutMs, 2 * timeoutMs};
     request.timeoutEnd = HttpTimeoutEnd::EndsQuietly;
+    request.maxRedirects = kDocumentRedirects;
     request.wait = HttpWait::AllEvents;
     return request;
 }
@@ -24,7 +29,8 @@ HttpRequest editionRequest(const QUrl& url, int timeoutMs) {
 HttpRequest serverListRequest(const QUrl& url, int timeoutMs) {
     HttpRequest request;
     request.url = url;
-    request.timeouts = {timeoutMs, timeoutMs};
+    request.timeouts = {timeoutMs, timeoutMs, timeoutMs};
+    request.maxRedirects = kDocumentRedirects;
     request.wait = HttpWait::AllEvents; // the worker has nothing else to do
     return request;
 }

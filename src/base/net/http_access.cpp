@@ -80,13 +80,26 @@ public:
                                  request_.progress(received, total);
                          });
         QObject::connect(&reply_, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // A trickle keeps the idle timer going: a document also has a time for the whole.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &reply_, [&] {
+            overran_ = true;
+            reply_.abort();
+        });
+        if (!request_.sink && request_.timeouts.whole > 0)
+            deadline.start(request_.timeouts.whole);
         timer.start(request_.timeouts.untilSent);
         if (!reply_.isFinished())
             loop.exec(request_.wait == HttpWait::NoInput ? QEventLoop::ExcludeUserInputEvents
                                                          : QEventLoop::AllEvents);
         timer.stop();
+        deadline.stop();
         if (request_.cancel && request_.cancel->isCancelled())
             return fail(QStringLiteral("the transfer was stopped"));
+        if (overran_)
+            return fail(QStringLiteral("no whole answer within %1 s")
+                            .arg(request_.timeouts.whole / 1000.0));
         if (!sinkError_.isNull())
             return fail(sinkError_);
         if (timedOut_ && request_.timeoutEnd == HttpTimeoutEnd::EndsQuietly) {
@@ -143,6 +156,9 @@ private:
         const QByteArray piece = reply_.readAll();
         taken_ += piece.size();
         if (!request_.sink) {
+            if (request_.maxBody > 0 && taken_ > request_.maxBody)
+                return stop(
+                    QStringLiteral("the answer is larger than %1 bytes").arg(request_.maxBody));
             response_.body += piece;
             return;
         }
@@ -166,6 +182,7 @@ private:
     QNetworkReply& reply_;
     HttpResponse response_;
     bool timedOut_ = false;
+    bool overran_ = false;
     bool begun_ = false;
     bool brokeOff_ = false;
     qint64 taken_ = 0; // body bytes moved so far

@@ -28,7 +28,14 @@ enum class HttpWait {
 struct HttpTimeouts {
     int untilSent = 30000; // from the start until the request is out: lookup, connect, send
     int idle = 30000;      // the answer may stay silent this long between two pieces
+    // A document (an answer kept in memory) must be whole within this, however it trickles;
+    // it always fails the request. 0: no limit. Answers into a sink have none.
+    int whole = 30000;
 };
+
+// What a document (an answer kept in memory) may hold at most: generous for a list of
+// 10,000 servers, and an endless body fails instead of growing memory.
+inline constexpr qint64 kDocumentLimit = 16 << 20;
 
 // What a time-out means for the transfer.
 enum class HttpTimeoutEnd {
@@ -54,7 +61,8 @@ struct HttpRequest {
     QByteArray body; // for POST
     HttpTimeouts timeouts;
     HttpTimeoutEnd timeoutEnd = HttpTimeoutEnd::Fails;
-    int maxRedirects = 0; // 0: a redirect is an answer of its own
+    int maxRedirects = 0;            // 0: a redirect is an answer of its own
+    qint64 maxBody = kDocumentLimit; // for a body kept in memory; 0: no limit
     HttpWait wait = HttpWait::NoInput;
     // When set, the body goes there and the response keeps none; the access point then holds
     // at most a few MiB of it in memory, however long the body is.

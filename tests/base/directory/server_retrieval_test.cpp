@@ -140,6 +140,16 @@ TEST(ServerRetrieval, FallBackChainMovesOnFromAnswersThatAreNoEditionInformation
         s.Get("/edition", [&self](const httplib::Request&, httplib::Response& res) {
             res.set_content(edition(self.url("/list")), "application/json; charset=utf-8");
         });
+        s.Get("/moved", [&self](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(self.url("/edition").toStdString(), 301);
+        });
+        // A byte now and then, for ever: the idle limit never ends it.
+        s.Get("/trickle", [&self](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [&self](size_t, httplib::DataSink& sink) {
+                                                 return self.pause(100) && sink.write(" ", 1);
+                                             });
+        });
     });
     struct Case {
         const char* name;
@@ -161,6 +171,11 @@ TEST(ServerRetrieval, FallBackChainMovesOnFromAnswersThatAreNoEditionInformation
          {server.url("/nomod"), server.url("/edition")},
          {kMainFailed, kStarted, kDone},
          {"\"modData\""}},
+        {"an address that moved", {server.url("/moved")}, {kStarted, kDone}, {}},
+        {"a host that trickles",
+         {server.url("/trickle"), server.url("/edition")},
+         {kMainFailed, kStarted, kDone},
+         {"no whole answer"}},
         {"no connection, an empty backup address",
          {refused, "", server.url("/edition")},
          {kMainFailed, kBackupFailed, kStarted, kDone},
@@ -171,9 +186,11 @@ TEST(ServerRetrieval, FallBackChainMovesOnFromAnswersThatAreNoEditionInformation
           texts::kLauncherListFailed.toString()},
          {"not an http or https address", "not a JSON object"}},
     };
+    FlowTimeouts timeouts;
+    timeouts.retrieval.edition = 500;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DirectoryRig rig;
+        DirectoryRig rig(timeouts);
         useAddresses(rig, c.addresses);
         const bool expected = c.statuses.last() == kDone;
         EXPECT_EQ(rig.retrieval.CheckServerInfo(), expected);

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,68 @@ TEST(HttpAccess, ATimeOutFailsOrEndsQuietlyWithWhatArrived) {
         EXPECT_TRUE(quiet->endedEarly);
         EXPECT_EQ(quiet->body, QByteArray(path == std::string("/stall") ? "part-" : ""));
         EXPECT_EQ(quiet->status, path == std::string("/stall") ? 200 : 0);
+    }
+}
+
+namespace {
+
+// Sends a head announcing a huge body, then `piece` every `intervalMs`, for as long as the
+// client listens: a trickling host, or with a big piece and no pause an endless body.
+class StreamingServer {
+public:
+    StreamingServer(QByteArray piece, int intervalMs) : piece_(std::move(piece)) {
+        server_.listen(QHostAddress::LocalHost);
+        timer_.setInterval(intervalMs);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\n");
+                    sockets_.append(socket);
+                    timer_.start();
+                });
+            }
+        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QTcpSocket* socket : sockets_)
+                if (socket->state() == QAbstractSocket::ConnectedState &&
+                    socket->bytesToWrite() < (4 << 20))
+                    socket->write(piece_);
+        });
+    }
+
+    QUrl url() const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()));
+    }
+
+private:
+    QByteArray piece_;
+    QTcpServer server_;
+    QTimer timer_;
+    QList<QTcpSocket*> sockets_;
+};
+
+} // namespace
+
+// A document has a time for the whole and a size: a host that trickles or never ends fails,
+// instead of holding the launcher or its memory; a sink is held to neither.
+TEST(HttpAccess, ADocumentThatTricklesOrNeverEndsFails) {
+    HttpAccess http;
+    {
+        StreamingServer trickle("x", 50);
+        HttpRequest request = get(trickle.url());
+        request.timeouts = {2000, 300, 700};
+        const Result<HttpResponse> response = http.send(request);
+        ASSERT_FALSE(response);
+        EXPECT_TRUE(response.error().contains("whole answer")) << response.error().toStdString();
+    }
+    {
+        StreamingServer endless(QByteArray(256 << 10, 'y'), 0);
+        HttpRequest request = get(endless.url());
+        request.maxBody = 2 << 20;
+        const Result<HttpResponse> response = http.send(request);
+        ASSERT_FALSE(response);
+        EXPECT_TRUE(response.error().contains("larger than")) << response.error().toStdString();
     }
 }
 
