@@ -33,11 +33,14 @@ std::string waitForFile(const fs::path& path) {
     return {};
 }
 
-#ifndef _WIN32
+// POSIX only: Windows has priority classes.
 int currentNiceness() {
+#ifdef _WIN32
+    return 0;
+#else
     return getpriority(PRIO_PROCESS, 0);
-}
 #endif
+}
 
 } // namespace
 

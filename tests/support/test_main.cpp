@@ -11,8 +11,13 @@ using TestApplication = QCoreApplication;
 
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #ifdef Q_OS_WIN
 #include <QSettings>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #endif
 
 int main(int argc, char** argv) {
@@ -29,5 +34,14 @@ int main(int argc, char** argv) {
 #endif
     TestApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef Q_OS_WIN
+    // Under Wine a thread the system still runs for an earlier test (a name lookup) keeps the
+    // process from ending, even through exit(); the results are in, so the program ends here.
+    config.remove();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), UINT(result));
+#endif
+    return result;
 }

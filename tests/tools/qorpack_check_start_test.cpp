@@ -103,6 +103,12 @@ TEST_F(QorpackCheckStart, ReadyWithoutLaunchThenLaunchedWithQorclient) {
     ASSERT_EQ(exitCode, 0);
     ASSERT_FALSE(ready.isEmpty());
     EXPECT_EQ(ready.last()["outcome"], "ready");
+    // Every status line, the retrieval's and the probe's included.
+    QStringList statuses;
+    for (const QJsonObject& line : ofKind(ready, "status"))
+        statuses << line["text"].toString();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("服务器状态良好")))
+        << statuses.join(' ').toStdString();
     const QString clientDir = QDir::toNativeSeparators(gameDir_ + "/QorVelto/");
     const QList<QJsonObject> starts = ofKind(ready, "start");
     ASSERT_EQ(starts.size(), 1);

@@ -50,6 +50,9 @@ const char kSkinText[] = R"(object MainForm: TMainForm
   object Status: TuInfLable
     Caption = '就绪'
   end
+  object Logo: TuImage
+    Picture.Data = !bin @'images/back.png'
+  end
 end
 )";
 
@@ -126,12 +129,15 @@ TEST(QorpackForm, DatBuildTakesATextSkinAndSkinExtractGivesItBackByteForByte) {
     ASSERT_EQ(extract.exitCode, 0) << extract.err.toStdString();
     QStringList files = QDir(dir.filePath("out")).entryList(QDir::Files);
     files.sort();
-    EXPECT_EQ(files, QStringList({"Back.Picture.png", "Start.Picture.gif", "Start.PictureHot.png",
-                                  "main.txt"}));
+    EXPECT_EQ(files, QStringList({"Back.Picture.png", "Logo.Picture.png", "Start.Picture.gif",
+                                  "Start.PictureHot.png", "main.txt"}));
     EXPECT_EQ(readExisting(dir.filePath("out/Back.Picture.png")), kPng);
     EXPECT_EQ(readExisting(dir.filePath("out/Start.Picture.gif")), kGif);
     const QByteArray text = readExisting(dir.filePath("out/main.txt"));
     EXPECT_TRUE(text.contains("@'Start.Picture.gif'"));
+    // A picture stored as bare image bytes is a file too, referenced as exactly its bytes.
+    EXPECT_TRUE(text.contains("Picture.Data = !bin @'Logo.Picture.png'")) << text.toStdString();
+    EXPECT_EQ(readExisting(dir.filePath("out/Logo.Picture.png")), kPng);
     // A picture that compiling a file would store otherwise stays in the text as it is.
     EXPECT_TRUE(text.contains("0954474946496D616765474946383961020002002D74776F}"))
         << text.toStdString();

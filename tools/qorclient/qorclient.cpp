@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         qWarning("qorclient: cannot write %s", qPrintable(reportFile));
         return 1;
     }
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    app.exec();
+    // Shown once, then the end: no event loop, which a test would have to stop.
+    QCoreApplication::processEvents();
     return reading.error.isEmpty() ? 0 : 2;
 }

@@ -129,7 +129,7 @@ Status addDemoClient(Router& router, DevConfig& config, const QString& folder,
             .toJson(QJsonDocument::Compact) +
         "\r\n";
     const QByteArray marker = "demo client marker\r\n";
-    const std::vector<Entry> entries = {
+    std::vector<Entry> entries = {
         {"QorVelto/GameClient.exe", client, true},
         {"QorVelto/libcrypto-1_1.dll", marker},
         {"QorVelto/ui/readme.txt", marker},
@@ -139,6 +139,15 @@ Status addDemoClient(Router& router, DevConfig& config, const QString& folder,
         {"QorCoCos/dev/readme.txt", marker},
         {"mod_zelk_version.txt", record},
     };
+#ifdef Q_OS_WIN
+    // The demo client is a Qt program that ships none of Qt: it takes the plugins of the
+    // backend's own folder (the DLLs come through the search path).
+    const QByteArray qtConf =
+        "[Paths]\r\nPrefix=" + QFileInfo(demo.program).absolutePath().toUtf8() +
+        "\r\nPlugins=.\r\n";
+    entries.push_back({"QorVelto/qt.conf", qtConf});
+    entries.push_back({"QorCoCos/qt.conf", qtConf});
+#endif
     const QString zipFile = QDir(folder).filePath(QStringLiteral("demo-client.zip"));
     if (const Status written = writeZip(zipFile, entries); !written)
         return written;

@@ -193,6 +193,9 @@ int checkStart(const CommandLine& line) {
         return outcome == u"launched" || outcome == u"ready" ? kOk : kFailed;
     };
     const Result<TServerItem*> chosen = chooseServer(directory, o.srvid);
+    // The retrieval's and the probe's lines are status lines of the start like any other.
+    for (qsizetype i = 0; i < directory.statusLines().size(); ++i)
+        events.Print(directory.statusTypes().at(i), directory.statusLines().at(i));
     if (!chosen)
         return finish(QStringLiteral("failed"), chosen.error());
     const SelectedGameServer& server = directory.state().selected;

@@ -32,11 +32,16 @@ public:
 
     QString error;
 
-    // The file name for a picture value; nothing for other binaries.
-    std::optional<QString> operator()(const FormObject& object, const FormProperty& property) {
+    // The file for a picture value; nothing for other binaries. A picture stored as bare image
+    // bytes is referenced as exactly those bytes.
+    std::optional<FormFileReference> operator()(const FormObject& object,
+                                                const FormProperty& property) {
         const QByteArray& stored = property.value.bytes();
         const std::optional<PictureData> picture = decodePicture(stored);
-        if (!picture || !error.isEmpty() ||
+        if (!picture || !error.isEmpty())
+            return std::nullopt;
+        const bool exact = picture->image == stored;
+        if (!exact &&
             storedFileValue(object, &object == &root_, property.name, picture->image) != stored)
             return std::nullopt;
         QString path = property.name;
@@ -55,7 +60,7 @@ public:
             error = written.error();
             return std::nullopt;
         }
-        return name;
+        return FormFileReference{name, exact};
     }
 
 private:

@@ -265,7 +265,7 @@ private:
             {u"utf8", FormValueType::UTF8String}, {u"wstr", FormValueType::WString},
             {u"ident", FormValueType::Ident},     {u"ext", FormValueType::Extended},
             {u"single", FormValueType::Single},   {u"double", FormValueType::Double},
-            {u"date", FormValueType::Date},
+            {u"date", FormValueType::Date},       {u"bin", FormValueType::Binary},
         };
         std::optional<FormValueType> type;
         for (const auto& [word, candidate] : kTags)
@@ -275,6 +275,12 @@ private:
             fail(tag, QStringLiteral("unknown type tag !%1").arg(tag.text));
         const Token at = lexer_.peek();
         const std::optional<QByteArray> raw = bytesToken();
+        // !bin: the bytes exactly as written or as the file holds them, never converted.
+        if (*type == FormValueType::Binary) {
+            if (!raw)
+                fail(at, QStringLiteral("!bin takes binary data or a file"));
+            return FormValue::binary(*raw);
+        }
         const bool takesBytes = *type != FormValueType::Ident && *type != FormValueType::Int8 &&
                                 *type != FormValueType::Int16 && *type != FormValueType::Int32 &&
                                 *type != FormValueType::Int64;

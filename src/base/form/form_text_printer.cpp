@@ -94,12 +94,15 @@ public:
             out += QStringLiteral(" [") + value(*object.childPos, indent) + u']';
         out += u'\n';
         for (const FormProperty& property : object.properties) {
-            std::optional<QString> file;
+            std::optional<FormFileReference> file;
             if (property.value.type() == FormValueType::Binary && options_.binaryFile)
                 file = options_.binaryFile(object, property);
+            const QString reference =
+                file ? (file->exact ? QStringLiteral("!bin @") : QStringLiteral("@")) +
+                           quoteFormString(file->name)
+                     : QString();
             out += spaces(indent + 1) + nameText(property.name, true) + QStringLiteral(" = ") +
-                   (file ? u'@' + quoteFormString(*file) : value(property.value, indent + 1)) +
-                   u'\n';
+                   (file ? reference : value(property.value, indent + 1)) + u'\n';
         }
         for (const FormObject& child : object.children)
             this->object(child, indent + 1);

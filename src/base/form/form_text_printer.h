@@ -25,10 +25,19 @@
 
 namespace qor {
 
+// A file that stands for a binary value in the text.
+struct FormFileReference {
+    QString name;
+    // The value is the file's bytes exactly (printed !bin @'name'); otherwise the reader may
+    // store the file in another form (a picture in the platform's picture form).
+    bool exact = false;
+};
+
 struct FormPrintOptions {
-    // Asked for each binary value of an object's property; a name it returns is printed as a
+    // Asked for each binary value of an object's property; a file it returns is printed as a
     // file reference (@'name') instead of the bytes.
-    std::function<std::optional<QString>(const FormObject& object, const FormProperty& property)>
+    std::function<std::optional<FormFileReference>(const FormObject& object,
+                                                   const FormProperty& property)>
         binaryFile;
 };
 

@@ -158,7 +158,18 @@ TEST(FormRoundTrip, FileReferencesTakeTheBytesOfAFileBesideTheText) {
     // The printer can name files in place of the bytes.
     FormPrintOptions print;
     print.binaryFile = [](const FormObject&, const FormProperty& property) {
-        return std::optional<QString>(property.name + QStringLiteral(".png"));
+        return std::optional<FormFileReference>(
+            {property.name + QStringLiteral(".png"), property.name == u"R"});
     };
-    EXPECT_TRUE(printForm(*parsed, print).contains(u"Picture.Data = @'Picture.Data.png'"));
+    const QString printed = printForm(*stored, print);
+    EXPECT_TRUE(printed.contains(u"Picture.Data = @'Picture.Data.png'")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"R = !bin @'R.png'")) << printed.toStdString();
+
+    // !bin stores a file's bytes exactly, also where a picture would be converted.
+    const Result<FormObject> exact = parseFormText(
+        u"object Form1: TuForm\n  object Image1: TuImage\n    Picture.Data = !bin @'p.png'\n"
+        u"  end\nend\n",
+        options);
+    ASSERT_TRUE(exact) << exact.error().toStdString();
+    EXPECT_EQ(exact->children[0].property(u"Picture.Data")->bytes(), pngBytes());
 }
