@@ -16,4 +16,12 @@ bool isOpenableUrl(const std::string& url);
 // is refused (isOpenableUrl) or the handler could not be started.
 bool openUrl(const std::string& url);
 
+// True for an address of any scheme ("mailto:", an application's own) that keeps to the same
+// characters as isOpenableUrl: a scheme of two or more letters, digits, "+", "-", "." (so no
+// drive letter), then at least one character. Which schemes are allowed is the caller's rule.
+bool isOpenableAddress(const std::string& address);
+
+// openUrl for such an address.
+bool openAddress(const std::string& address);
+
 } // namespace qor::platform

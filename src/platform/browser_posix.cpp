@@ -10,7 +10,11 @@ extern char** environ;
 namespace qor::platform {
 
 bool openUrl(const std::string& url) {
-    if (!isOpenableUrl(url))
+    return isOpenableUrl(url) && openAddress(url);
+}
+
+bool openAddress(const std::string& url) {
+    if (!isOpenableAddress(url))
         return false;
     // The address is one argument of its own: no shell sees it.
     const char* args[] = {"xdg-open", url.c_str(), nullptr};

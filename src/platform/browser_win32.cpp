@@ -9,7 +9,11 @@
 namespace qor::platform {
 
 bool openUrl(const std::string& url) {
-    if (!isOpenableUrl(url))
+    return isOpenableUrl(url) && openAddress(url);
+}
+
+bool openAddress(const std::string& url) {
+    if (!isOpenableAddress(url))
         return false;
     const HINSTANCE result =
         ShellExecuteW(nullptr, L"open", win32::widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -242,7 +242,8 @@ void TuClientApp::OpenGetBackPasswordPage() {
 }
 
 void TuClientApp::OpenURL(const QString& url) {
-    urls_->openUrl(url);
+    // Only a web-address button of the skin calls this: the publisher's own link.
+    urls_->openSkinAddress(url);
 }
 
 void TuClientApp::ShowSettings() {

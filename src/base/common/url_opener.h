@@ -11,6 +11,8 @@ class IUrlOpener {
 public:
     // Only http and https addresses are opened; the outcome is not reported.
     virtual void openUrl(const QString& url) = 0;
+    // A link of the skin, which may use the shell's other schemes (launch/open_url.h).
+    virtual void openSkinAddress(const QString& url) { openUrl(url); }
 
 protected:
     ~IUrlOpener() = default;

@@ -15,10 +15,17 @@ QString encodedWebAddress(const QString& url);
 // browser could be started.
 bool OpenURL(const QString& url);
 
-// The launcher's opener: OpenURL.
+// A skin's own link as it goes to the system: the publisher may use the shell's schemes
+// ("mailto:", an application's own) and a bare "www." address (opened as http); never a local
+// file, a script or a program. Empty when refused.
+QString skinAddress(const QString& url);
+bool OpenSkinAddress(const QString& url);
+
+// The launcher's opener: OpenURL, and OpenSkinAddress for the skin's links.
 class SystemUrlOpener final : public IUrlOpener {
 public:
     void openUrl(const QString& url) override { OpenURL(url); }
+    void openSkinAddress(const QString& url) override { OpenSkinAddress(url); }
 };
 
 } // namespace qor

@@ -31,6 +31,31 @@ TEST(OpenUrl, AddressesAreEncodedAndOnlyWebPagesPass) {
     EXPECT_FALSE(OpenURL("file:///etc/passwd"));
 }
 
+// The skin's links are the publisher's: other schemes and a bare "www." pass, never a local
+// file or a program.
+TEST(OpenUrl, SkinLinksMayUseTheShellsSchemesButNoLocalFile) {
+    const struct {
+        QString url;
+        QString address;
+    } cases[] = {
+        {"mailto:gm@example.com", "mailto:gm@example.com"},
+        {"www.example.com/kf", "http://www.example.com/kf"},
+        {"tencent://message/?uin=10001&Site=kf", "tencent://message/?uin=10001&Site=kf"},
+        {"https://pay.example/充值", "https://pay.example/%E5%85%85%E5%80%BC"},
+        {"file:///C:/Windows/system32/calc.exe", ""},
+        {"C:\\Windows\\calc.exe", ""},
+        {"\\\\server\\share\\setup.exe", ""},
+        {"calc.exe", ""},
+        {"javascript:alert(1)", ""},
+        {"shell:startup", ""},
+        {"ms-msdt:/id PCWDiagnostic", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(skinAddress(c.url), c.address) << c.url.toStdString();
+    EXPECT_FALSE(OpenSkinAddress("file:///etc/passwd"));
+}
+
 #ifndef Q_OS_WIN
 // The system's handler (here a stand-in xdg-open) gets the encoded address.
 TEST(OpenUrl, TheBrowserGetsTheEncodedAddress) {
