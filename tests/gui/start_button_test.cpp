@@ -30,9 +30,10 @@ const QString kControls = skinObject("Tree", "TuTreeView") + skinObject("Status"
 // settings file's default server `serverId`, open and probed.
 struct StartRig {
     explicit StartRig(qint32 serverId,
-                      const QString& program = qor::test::builtProgram("qorclient"))
-        : dev(QJsonObject{{"demo_client", QJsonObject{{"program", program}}}}),
-          launcher(dev, kControls), report(launcher.dir.filePath("client-report.json")),
+                      const QString& program = qor::test::builtProgram("qorclient"),
+                      QJsonObject config = {})
+        : dev(withDemoClient(std::move(config), program)), launcher(dev, kControls),
+          report(launcher.dir.filePath("client-report.json")),
           reportVariable("QOR_CLIENT_REPORT", report.toUtf8()) {
         launcher.state.selectedServerId = serverId;
         launcher.open();
@@ -55,6 +56,11 @@ struct StartRig {
         QFile file(report);
         return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
                                               : QJsonObject();
+    }
+
+    static QJsonObject withDemoClient(QJsonObject config, const QString& program) {
+        config.insert("demo_client", QJsonObject{{"program", program}});
+        return config;
     }
 
     QordevRunner dev;
@@ -116,6 +122,17 @@ TEST(StartButton, AMissingClientOrTheClientLimitKeepTheLauncher) {
         EXPECT_EQ(missing.launcher.status(),
                   texts::kClientMissing.arg(QDir::toNativeSeparators("QorVelto/GameClient.exe")));
         EXPECT_FALSE(missing.launcher.state.terminationRequested());
+        // The update window said why, never that it finished.
+        ASSERT_TRUE(missing.launcher.state.upgradeWindow.worker);
+        EXPECT_TRUE(missing.launcher.state.upgradeWindow.worker->shared().StatusText().startsWith(
+            texts::kToolFailed))
+            << missing.launcher.state.upgradeWindow.worker->shared().StatusText().toStdString();
+        // The next press is another player's: signed in as that one, never as the first.
+        missing.type(QStringLiteral("player2"), QStringLiteral("secret2"));
+        missing.press();
+        const QList<QJsonObject> logins = missing.dev.requests("/api/user/login");
+        ASSERT_EQ(logins.size(), 2);
+        EXPECT_EQ(logins[1]["body"].toObject()["username"], "player2");
     }
     StartRig limit(101);
     limit.launcher.app->serverInfo().FMaxClient = 0;
@@ -148,4 +165,27 @@ TEST(StartButton, AStartThatFailsShowsTheErrorCodeAndTheNextPressSignsInAgain) {
     rig.press();
     EXPECT_EQ(rig.signIns(), 2);
     EXPECT_EQ(rig.launcher.status(), failed);
+}
+
+// A first start remembers no server: the first one is shown selected, probed and chosen, so
+// the start button goes straight to the sign-in.
+TEST(StartButton, OnAFirstStartTheFirstServerIsTheChosenOne) {
+    StartRig rig(0);
+    EXPECT_FALSE(rig.launcher.state.directory.selected.title.isEmpty());
+    rig.type(QStringLiteral("player"), QStringLiteral("secret"));
+    rig.press();
+    EXPECT_TRUE(rig.launcher.dialogs.boxes.isEmpty());
+    EXPECT_EQ(rig.signIns(), 1);
+}
+
+// No reply from the account service is said, and nothing is launched.
+TEST(StartButton, NoReplyToTheSignInIsShown) {
+    StartRig rig(101, qor::test::builtProgram("qorclient"),
+                 QJsonObject{{"account", QJsonObject{{"scenario", "empty"}}}});
+    rig.type(QStringLiteral("player"), QStringLiteral("secret"));
+    rig.press();
+    ASSERT_EQ(rig.launcher.dialogs.boxes.size(), 1);
+    EXPECT_EQ(rig.launcher.dialogs.boxes[0].text, texts::kConnectFailed.toString());
+    EXPECT_FALSE(rig.launcher.state.terminationRequested());
+    EXPECT_FALSE(QFile::exists(rig.report));
 }
