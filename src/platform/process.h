@@ -14,6 +14,10 @@ std::string executablePath();
 // the wide command line.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
 
+// Standard output and error carry bytes as written: on Windows they would otherwise turn every
+// "\n" into "\r\n", and a tool's JSON lines or written files would differ from elsewhere.
+void useBinaryStandardOutput();
+
 // A program to start. The executable is named apart from the arguments, so a blank in its path
 // can never make the system start another program.
 struct ProcessStart {

@@ -19,6 +19,8 @@ std::string executablePath() {
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
+void useBinaryStandardOutput() {}
+
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }

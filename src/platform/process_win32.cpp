@@ -1,6 +1,10 @@
 #include "process.h"
 #include "win32_text.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -21,6 +25,11 @@ std::string executablePath() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+void useBinaryStandardOutput() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {

@@ -9,6 +9,7 @@
 
 #include "dat_fixture.h"
 #include "qordev_runner.h"
+#include "recorded_game_dir.h"
 #include "window_fixture.h"
 
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@ inline QString skinObject(const QString& name, const QString& className) {
 // controls.
 struct Launcher {
     Launcher(const QordevRunner& dev, const QString& skinControls) {
+        forgetRecordedGameDirectories();
         DatContents contents;
         contents.record = recordWith({{ExeField::GameId, QStringLiteral("77")},
                                       {ExeField::AppKey, QStringLiteral("demo-app-key")},

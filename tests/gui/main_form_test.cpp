@@ -377,7 +377,10 @@ TEST(HitTest, TheMainWindowsSurfaceAndLabelsTakeNoAction) {
     QTest::mouseRelease(w.form, Qt::LeftButton, {}, on + QPoint(50, 40));
     EXPECT_EQ(w.form->pos(), start);
 
-    // A label on any other form drags it.
+    // A label on any other form drags it: where the platform has a move loop of its own
+    // (Windows) that loop drags the window, and synthetic mouse events do not drive it.
+    if (QGuiApplication::platformName() == u"windows")
+        GTEST_SKIP() << "the system's own move loop drags the window; test events do not drive it";
     TuForm other;
     other.resize(200, 100);
     auto* label = new TuLable(&other);

@@ -13,9 +13,9 @@ using TestApplication = QCoreApplication;
 
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <QSettings>
+#include "recorded_game_dir.h"
 
+#ifdef Q_OS_WIN
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
@@ -26,12 +26,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     if (config.isValid())
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-#ifdef Q_OS_WIN
-    // There the game directory is recorded in the user's registry: no program starts from what
-    // an earlier one left.
-    QSettings(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\VeltoClient"), QSettings::NativeFormat)
-        .remove(QString());
-#endif
+    qor::test::forgetRecordedGameDirectories();
     TestApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -14,6 +14,8 @@
 
 #include <httplib.h>
 
+#include "platform.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -100,6 +102,7 @@ QStringList cocosSuffixes(const QJsonArray& servers) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qor::platform::useBinaryStandardOutput();
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

@@ -1,6 +1,8 @@
 // qorpack: the publisher's tool for .dat files and skins, and for checking their services.
 #include "command.h"
 
+#include "platform.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -102,6 +104,7 @@ int usageError(const QString& reason, const QString& usage) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qor::platform::useBinaryStandardOutput();
     QCoreApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
