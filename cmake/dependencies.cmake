@@ -20,8 +20,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   add_library(qor_dep_httplib INTERFACE)
   target_include_directories(qor_dep_httplib SYSTEM INTERFACE ${QOR_WIN_DEPS}/include)
   target_link_libraries(qor_dep_httplib INTERFACE ws2_32 crypt32)
-  # The Windows 10 API the header-only library is written for.
-  target_compile_definitions(qor_dep_httplib INTERFACE _WIN32_WINNT=0x0A00)
+  # The Windows 10 API the header-only library is written for; for every unit alike, so that
+  # the precompiled headers of the tests stay usable.
+  add_compile_definitions(_WIN32_WINNT=0x0A00)
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle hogweed)

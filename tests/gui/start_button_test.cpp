@@ -145,7 +145,8 @@ TEST(StartButton, AMissingClientOrTheClientLimitKeepTheLauncher) {
 }
 
 TEST(StartButton, AStartThatFailsShowsTheErrorCodeAndTheNextPressSignsInAgain) {
-    // A client whose interpreter does not exist: the system refuses to start it.
+    // A client whose interpreter does not exist (on Windows: no program): the system refuses to
+    // start it.
     QTemporaryDir dir;
     const QString program = dir.filePath("client");
     {
@@ -156,7 +157,12 @@ TEST(StartButton, AStartThatFailsShowsTheErrorCodeAndTheNextPressSignsInAgain) {
     StartRig rig(101, program);
     rig.type(QStringLiteral("player"), QStringLiteral("secret"));
     rig.press();
-    const QString failed = texts::kClientStartFailed.toString() + QString::number(ENOENT);
+#ifdef Q_OS_WIN
+    const int code = 193; // ERROR_BAD_EXE_FORMAT: no program at all
+#else
+    const int code = ENOENT; // the interpreter
+#endif
+    const QString failed = texts::kClientStartFailed.toString() + QString::number(code);
     EXPECT_EQ(rig.launcher.status(), failed);
     EXPECT_FALSE(rig.launcher.state.terminationRequested());
     EXPECT_EQ(rig.signIns(), 1);
