@@ -23,7 +23,7 @@ QString install(const ProcessSandbox& sandbox, const QString& folder, const QByt
     QDir().mkpath(sandbox.path(folder));
     const QString exe = sandbox.path(folder + u'/' + programFile("qorlauncher"));
     QFile::remove(exe);
-    EXPECT_TRUE(QFile::copy(qor::test::builtProgram("qorlauncher"), exe));
+    EXPECT_TRUE(qor::test::copyBuiltProgram("qorlauncher", exe));
     writeFile(dat::companionPath(exe), dat);
     return exe;
 }

@@ -38,7 +38,7 @@ protected:
     LauncherStart() {
         QDir().mkpath(sandbox_.path("launcher"));
         exe_ = sandbox_.path("launcher/" + programFile("qorlauncher"));
-        EXPECT_TRUE(QFile::copy(qor::test::builtProgram("qorlauncher"), exe_));
+        EXPECT_TRUE(qor::test::copyBuiltProgram("qorlauncher", exe_));
         report_ = sandbox_.path("client-report.json");
         sandbox_.setVariable("QOR_CLIENT_REPORT", report_);
         remember();

@@ -26,7 +26,10 @@ public:
         env_.insert("XDG_DATA_HOME", path("data"));
         env_.insert("XDG_CONFIG_HOME", path("config"));
         env_.insert("XDG_RUNTIME_DIR", path("runtime"));
-        env_.insert("QT_QPA_PLATFORM", "offscreen");
+        // The platform the tests run on: offscreen, or under Wine the Windows one (whose
+        // offscreen event loop spins there).
+        env_.insert("QT_QPA_PLATFORM",
+                    qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
     }
 
     QString path(const QString& relative) const { return root_.filePath(relative); }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,21 @@ inline QString programFile(const char* name) {
 // A program of the build: qordev, qorpack, qorlauncher, qorclient, update_chain_probe.
 inline QString builtProgram(const char* name) {
     return testFolder("QOR_TEST_BIN_DIR") + u'/' + programFile(name);
+}
+
+// A copy of a program of the build at `destination`. On Windows a qt.conf beside it names the
+// build's folder for Qt's plugins (the platform plugin), as a shipped launcher has its own.
+inline bool copyBuiltProgram(const char* name, const QString& destination) {
+    if (!QFile::copy(builtProgram(name), destination))
+        return false;
+#ifdef Q_OS_WIN
+    QFile conf(QFileInfo(destination).dir().filePath(QStringLiteral("qt.conf")));
+    if (!conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write("[Paths]\r\nPrefix=" + testFolder("QOR_TEST_BIN_DIR").toUtf8() +
+               "\r\nPlugins=.\r\n");
+#endif
+    return true;
 }
 
 // A file of the source tree, relative to its top ("demo/demo.json").
