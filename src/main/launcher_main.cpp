@@ -98,6 +98,7 @@ void endInTheMainLoop(int exitCode) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::useBinaryStandardOutput();
     // Before the application object, which needs a display.
     const Result<LauncherOptions> parsed =
         parseLauncherOptions(platform::utf8Arguments(argc, argv));
