@@ -210,3 +210,103 @@ TEST_F(WineLauncher, ThePreviewIsTheNativeOnesPicture) {
     const double share = double(differing) / (double(a.width()) * a.height());
     EXPECT_LT(share, 0.01) << differing << " pixels differ";
 }
+
+namespace {
+
+// A qorpack command run twice, natively and as the Windows build under Wine, on files of this
+// machine: {in:NAME} is an input of the sandbox, {out} the command's output file.
+struct TwoRuns {
+    ToolRun native, windows;
+    QByteArray nativeFile, windowsFile;
+};
+
+TwoRuns runBoth(const QString& folder, const QStringList& pattern) {
+    TwoRuns runs;
+    for (const bool onWindows : {false, true}) {
+        const QString out = folder + (onWindows ? "/windows.out" : "/native.out");
+        QStringList args;
+        for (QString word : pattern) {
+            if (word == u"{out}")
+                word = onWindows ? underWine(out) : out;
+            else if (word.startsWith(u"{in:"))
+                word = (onWindows ? underWine(folder) + u'\\' : folder + u'/') +
+                       word.mid(4).chopped(1);
+            args << word;
+        }
+        ToolRun& run = onWindows ? runs.windows : runs.native;
+        run = onWindows ? runTool("wine", QStringList{winBin() + "/qorpack.exe"} + args)
+                        : runTool(builtProgram("qorpack"), args);
+        (onWindows ? runs.windowsFile : runs.nativeFile) = readFile(out);
+        QFile::remove(out);
+    }
+    return runs;
+}
+
+} // namespace
+
+// The publisher's tool gives the same answers on both systems: the same bytes where it writes
+// files, the same lines where it prints.
+TEST(WineQorpack, GivesTheNativeAnswers) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    // The demo's description with its skin beside it, and files made by the native tool.
+    QDir().mkpath(folder + "/skin");
+    for (const QString& name : QDir(sourcePath("demo/skin")).entryList(QDir::Files))
+        QFile::copy(sourcePath("demo/skin/") + name, folder + "/skin/" + name);
+    QJsonObject description =
+        QJsonDocument::fromJson(readFile(sourcePath("demo/demo.json"))).object();
+    description["skin"] = "skin/main.txt";
+    writeFile(folder + "/demo.json", QJsonDocument(description).toJson());
+    ASSERT_EQ(runTool(builtProgram("qorpack"),
+                      {"dat", "build", folder + "/demo.json", "-o", folder + "/demo.dat"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(runTool(builtProgram("qorpack"),
+                      {"form", "compile", folder + "/skin/main.txt", "-o", folder + "/main.bin"})
+                  .exitCode,
+              0);
+    writeFile(folder + "/env.json",
+              R"({"user_id":"10001","user_name":"玩家一号","title":"青云一区","port":7000})");
+    ASSERT_EQ(runTool(builtProgram("qorpack"),
+                      {"env", "encode", folder + "/env.json", "-o", folder + "/env.bin"})
+                  .exitCode,
+              0);
+
+    // A written file is compared byte for byte, or, where the format carries random bytes (the
+    // .dat's and the hand-off file's ciphers), by what the native tool reads from it.
+    const struct {
+        const char* what;
+        QStringList args;
+        bool writes;
+        QStringList readBack; // empty: the bytes are compared
+    } cases[] = {
+        {"dat build", {"dat", "build", "{in:demo.json}", "-o", "{out}"}, true, {"dat", "show"}},
+        {"dat show", {"dat", "show", "{in:demo.dat}"}, false, {}},
+        {"form compile", {"form", "compile", "{in:skin/main.txt}", "-o", "{out}"}, true, {}},
+        {"form print", {"form", "print", "{in:main.bin}"}, false, {}},
+        {"env encode", {"env", "encode", "{in:env.json}", "-o", "{out}"}, true, {"env", "decode"}},
+        {"env decode", {"env", "decode", "{in:env.bin}"}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TwoRuns runs = runBoth(folder, c.args);
+        EXPECT_EQ(runs.native.exitCode, 0) << runs.native.err.toStdString();
+        EXPECT_EQ(runs.windows.exitCode, runs.native.exitCode) << runs.windows.err.toStdString();
+        EXPECT_EQ(runs.windows.out, runs.native.out);
+        if (!c.writes)
+            continue;
+        EXPECT_FALSE(runs.nativeFile.isEmpty());
+        if (c.readBack.isEmpty()) {
+            EXPECT_EQ(runs.windowsFile, runs.nativeFile);
+            continue;
+        }
+        const auto readBack = [&](const QByteArray& bytes) {
+            writeFile(folder + "/read-back", bytes);
+            return runTool(builtProgram("qorpack"), c.readBack + QStringList{folder + "/read-back"})
+                .out;
+        };
+        const QByteArray fromNative = readBack(runs.nativeFile);
+        EXPECT_FALSE(fromNative.isEmpty());
+        EXPECT_EQ(readBack(runs.windowsFile), fromNative);
+    }
+}
