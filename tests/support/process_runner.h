@@ -44,6 +44,7 @@ public:
         process->setWorkingDirectory(workingDir.isEmpty() ? root_.path() : workingDir);
         process->start(program, args);
         EXPECT_TRUE(process->waitForStarted(5000)) << program.toStdString();
+        process->closeWriteChannel(); // nothing for its input, as for a program a player starts
         return process;
     }
 
@@ -77,6 +78,8 @@ struct ToolRun {
 inline ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 60000) {
     QProcess process;
     process.start(program, args);
+    // An input left open keeps a Windows program under Wine from ending; nothing reads it.
+    process.closeWriteChannel();
     ToolRun run;
     if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
