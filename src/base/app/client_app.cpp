@@ -24,7 +24,6 @@
 #include "settings/settings_dialog.h"
 #include "update/self_update.h"
 #include "update/update_files.h"
-#include "update/update_list.h"
 
 #include <QTimer>
 
@@ -273,11 +272,6 @@ UpgradeResult TuClientApp::reportUpgrade(UpgradeResult result) {
     return result;
 }
 
-QString TuClientApp::launcherMd5List() const {
-    return state_.exePath.isEmpty() ? QString()
-                                    : dirMd5Path(QFileInfo(state_.exePath).absolutePath());
-}
-
 UpgradeInput TuClientApp::upgradeInput() const {
     // The located game directory: empty before, so that nothing lands in the launcher's folder.
     return UpgradeInput::forGame(*FServerInfo, state_.updateAddresses, state_.exeInfo,
@@ -425,13 +419,14 @@ void TuClientApp::clientReadyStep() {
 }
 
 void TuClientApp::UpdateSysFiles() {
-    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm, launcherMd5List()}, dtSystem)
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm, start_->dirMd5Path()},
+                    dtSystem)
             .filesReady)
         state_.filesReady = true;
 }
 
 void TuClientApp::UpdateBgFiles() {
-    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm, launcherMd5List()},
+    if (updateFiles({*FServerInfo, state_.uHomePath, *this, FMainForm, start_->dirMd5Path()},
                     dtBackground)
             .filesReady)
         state_.filesReady = true;

@@ -193,7 +193,6 @@ private:
     // What the update window reads from the process.
     UpgradeInput upgradeInput() const;
     UpgradeResult reportUpgrade(UpgradeResult result);
-    QString launcherMd5List() const;
 
     LauncherState& state_;
     IDialogs& dialogs_;

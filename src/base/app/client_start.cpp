@@ -97,6 +97,10 @@ void setSignInInputs(ClientEnvInputs& in, const SignInState& signIn) {
     in.token = signIn.token;
 }
 
+QString ClientStart::dirMd5Path() const {
+    return updateList_->dirMd5Path();
+}
+
 ClientEnvInputs ClientStart::clientEnvInputs() const {
     ClientEnvInputs in;
     in.fromRecord(state_.exeInfo);

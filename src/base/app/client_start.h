@@ -42,6 +42,8 @@ public:
     GameStartSeams& seams() { return flow_->seams(); }
     // The primary screen's size for the hand-off file; 0 x 0 without one.
     std::function<QSize()> screenSize;
+    // The seen list (DirMd5.txt) of the update list the start reads; empty without a launcher.
+    QString dirMd5Path() const;
 
 private:
     ClientEnvInputs clientEnvInputs() const;

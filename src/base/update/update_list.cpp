@@ -41,13 +41,9 @@ UpdateList::UpdateList(TServerInfo& info, const UpdateAddresses& addresses, ISta
     : info_(info), addresses_(addresses), status_(status), launcherDir_(std::move(launcherDir)),
       updateKey_(std::move(updateKey)) {}
 
-QString dirMd5Path(const QString& launcherDir) {
-    return launcherDir.isEmpty() ? QString()
-                                 : QDir(launcherDir).filePath(QStringLiteral("DirMd5.txt"));
-}
-
 QString UpdateList::dirMd5Path() const {
-    return qor::dirMd5Path(launcherDir_);
+    return launcherDir_.isEmpty() ? QString()
+                                  : QDir(launcherDir_).filePath(QStringLiteral("DirMd5.txt"));
 }
 
 UpdateListFetch UpdateList::fetch() const {

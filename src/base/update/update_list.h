@@ -15,9 +15,6 @@ class IStatusLine;
 class TServerInfo;
 struct UpdateAddresses;
 
-// DirMd5.txt in the launcher's folder; empty without a folder.
-QString dirMd5Path(const QString& launcherDir);
-
 class UpdateList {
 public:
     // `launcherDir` holds the running launcher (and DirMd5.txt); `updateKey` is the extension
@@ -37,6 +34,7 @@ public:
     UpdateListFetch fetch() const;
     UpdateListOutcome apply(const UpdateListFetch& fetched, bool bo);
 
+    // DirMd5.txt in the launcher's folder; empty without a folder.
     QString dirMd5Path() const;
     // How long the window waits for the list (the launcher's flow timeouts).
     void setWaitMs(int ms) { waitMs_ = ms; }
