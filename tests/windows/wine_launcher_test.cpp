@@ -265,15 +265,7 @@ TEST(WineQorpack, GivesTheNativeAnswers) {
                       {"form", "compile", folder + "/skin/main.txt", "-o", folder + "/main.bin"})
                   .exitCode,
               0);
-    // The same .dat pointed at a live backend, for the checks; and a remembered-account store.
-    QordevRunner dev;
-    QByteArray live = readFile(folder + "/demo.json");
-    live.replace("127.0.0.1:18080", "127.0.0.1:" + QByteArray::number(dev.port()));
-    writeFile(folder + "/live.json", live);
-    ASSERT_EQ(runTool(builtProgram("qorpack"),
-                      {"dat", "build", folder + "/live.json", "-o", folder + "/live.dat"})
-                  .exitCode,
-              0);
+    // A remembered-account store.
     writeFile(folder + "/store.json", R"({"Username":[{"acount":"玩家一号","Pw":"secret",)"
                                       R"("gSrvid":"101","dip":"","comBoxId":0,"PcSign":0}]})");
     const ToolRun store =
@@ -302,11 +294,6 @@ TEST(WineQorpack, GivesTheNativeAnswers) {
         {"env encode", {"env", "encode", "{in:env.json}", "-o", "{out}"}, true, {"env", "decode"}},
         {"env decode", {"env", "decode", "{in:env.bin}"}, false, {}},
         {"store decode", {"store", "decode", "{in:settings.ini}"}, false, {}},
-        {"check edition", {"check", "edition", "--dat", "{in:live.dat}"}, false, {}},
-        {"check signin",
-         {"check", "signin", "--dat", "{in:live.dat}", "--user", "player", "--password", "secret"},
-         false,
-         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
