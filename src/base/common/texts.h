@@ -145,6 +145,10 @@ inline constexpr QStringView kUpgradeFinished = u"更新完成...";
 inline constexpr QStringView kUpgradeStopped = u"更新已停止";
 inline constexpr QStringView kUpgradeDownloadingFile = u"正在下载 %1 (%2/%3)";
 inline constexpr QStringView kUpgradeUnpackingFile = u"正在解压缩 %1 (%2/%3)";
+// A repair from the package's directory: files checked of all, then the files it fetches
+// with the bytes received of all it fetches.
+inline constexpr QStringView kRepairChecking = u"正在校验客户端文件 (%1/%2)";
+inline constexpr QStringView kRepairFetching = u"正在修复 %1 个文件 (%2/%3)";
 
 // Update tools (each followed by the file name), the system and background files, self-update.
 inline constexpr QStringView kToolChecking = u"正在检查：";

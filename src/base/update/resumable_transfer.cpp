@@ -26,14 +26,6 @@ std::optional<qint64> decimal(QByteArrayView text) {
     return value;
 }
 
-// The strong ETag (a weak one may not be used in If-Range), else Last-Modified.
-QByteArray validatorOf(const HttpHead& head) {
-    const QByteArray etag = head.header("ETag").trimmed();
-    if (!etag.isEmpty() && !etag.startsWith("W/"))
-        return etag;
-    return head.header("Last-Modified").trimmed();
-}
-
 enum class Mode { Waiting, Write, AlreadyWhole };
 
 // Takes the answer into the file, or refuses it before a byte of the file changed.
@@ -173,6 +165,13 @@ TransferOutcome ended(TransferEnd end, const QFile& file, bool appended, QString
 }
 
 } // namespace
+
+QByteArray validatorOf(const HttpHead& head) {
+    const QByteArray etag = head.header("ETag").trimmed();
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return etag;
+    return head.header("Last-Modified").trimmed();
+}
 
 std::optional<ContentRange> parseContentRange(QByteArrayView value) {
     const QByteArray text = value.trimmed().toByteArray();

@@ -20,6 +20,7 @@ namespace qor {
 
 class HttpAccess;
 class HttpCancel;
+class HttpHead;
 
 struct TransferOptions {
     TransferTimeouts timeouts;
@@ -58,6 +59,10 @@ struct TransferCounters {
 TransferOutcome transferWithResume(HttpAccess& http, const QUrl& url, const QString& path,
                                    ResumePoint& resume, const TransferOptions& options,
                                    HttpCancel* cancel, TransferCounters counters);
+
+// What a later request names in If-Range: the strong ETag (a weak one may not be used there),
+// else Last-Modified; empty when the answer has neither.
+QByteArray validatorOf(const HttpHead& head);
 
 // "bytes A-B/T", "bytes A-B/*" (total -1) or, for a 416, "bytes */T" (first and last -1).
 struct ContentRange {

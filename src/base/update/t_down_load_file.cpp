@@ -20,6 +20,8 @@ void TDownLoadFile::Stop() {
 }
 
 void TDownLoadFile::DownLoad(HttpAccess& http, const TransferOptions& options) {
+    if (repairFirst_ && !repair_ && RepairFromPackage(http, options))
+        return;
     for (;;) {
         if (stopped())
             return;
@@ -63,6 +65,43 @@ void TDownLoadFile::DownLoad(HttpAccess& http, const TransferOptions& options) {
             return;
         }
     }
+}
+
+bool TDownLoadFile::RepairFromPackage(HttpAccess& http, const TransferOptions& options) {
+    FDownLoadStep.store(dCheckFiles);
+    const RepairMonitor monitor{
+        [this](RepairPhase phase, int files, qint64) {
+            repairFiles_.store(files);
+            FDownLoadStep.store(phase == RepairPhase::Fetching ? dRepairFiles : dCheckFiles);
+        },
+        FWorkCountCur, FWorkCountMax};
+    repair_ = repairFromPackage(http, {QUrl(FUrl), FFilePath, options, &cancel_}, monitor);
+    const RepairReport& report = *repair_;
+    qsizetype damaged = 0;
+    for (const RepairedEntry& entry : report.entries)
+        damaged += entry.state != InstalledState::Ok;
+    qCInfo(lcDownload,
+           "repair from %s: %lld files checked, %lld damaged, %d fetched in %lld bytes%s%s",
+           qUtf8Printable(FUrl), qint64(report.entries.size()), qint64(damaged),
+           report.fetchedFiles, report.fetchedBytes, report.reason.isEmpty() ? "" : ": ",
+           qUtf8Printable(report.reason));
+    switch (report.outcome) {
+    case RepairOutcome::Repaired:
+    case RepairOutcome::Intact:
+        FFinish = true;
+        reason_.clear();
+        return true;
+    case RepairOutcome::FullDownload:
+        FDownLoadStep.store(dDownLoad);
+        FWorkCountCur.store(0);
+        FWorkCountMax.store(0);
+        return false;
+    case RepairOutcome::Failed:
+    case RepairOutcome::Stopped:
+        break;
+    }
+    reason_ = report.reason;
+    return true;
 }
 
 bool TDownLoadFile::UnzipPackage() {

@@ -4,18 +4,22 @@
 #pragma once
 
 #include "net/http_cancel.h"
+#include "update/package_repair.h"
 #include "update/resumable_transfer.h"
 
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 namespace qor {
 
 class HttpAccess;
 
 enum TFileType : quint8 { ftBase, ftSelf, ftZip, ftRar };
-enum TDownLoadStep : quint8 { dDownLoad, dMoveFile, dUnZipFile, dInOne };
+// dCheckFiles and dRepairFiles: a repair from the package's directory checks the installed
+// files, then fetches the entries that are missing or differ.
+enum TDownLoadStep : quint8 { dDownLoad, dMoveFile, dUnZipFile, dInOne, dCheckFiles, dRepairFiles };
 
 class TDownLoadFile {
 public:
@@ -36,6 +40,9 @@ public:
     void SetUrl(const QString& url) { FUrl = url; }
     const QString& MD5() const { return FMD5; }
     void SetMD5(const QString& md5) { FMD5 = md5; }
+    // Repair the installed client in FilePath from the package's directory first; the package
+    // is downloaded whole only when that cannot be trusted.
+    void SetRepairFromPackage(bool repair) { repairFirst_ = repair; }
 
     // Read by the worker once the package has run.
     bool Finish() const { return FFinish; }
@@ -44,12 +51,16 @@ public:
     int transfers() const { return transfers_; }      // transfers made
     bool resumed() const { return resumed_; }         // a transfer continued bytes in the file
     const QString& reason() const { return reason_; } // why the last attempt did not succeed
+    // The repair from the package's directory, once tried.
+    const std::optional<RepairReport>& repair() const { return repair_; }
 
     // Read by any thread while the package runs: bytes of the file and the content's length
     // while downloading, the percentage of the file being written while unpacking.
     TDownLoadStep Step() const { return FDownLoadStep.load(); }
     qint64 WorkCountMax() const { return FWorkCountMax.load(); }
     qint64 WorkCountCur() const { return FWorkCountCur.load(); }
+    // While repairing: the files to fetch.
+    int RepairFileCount() const { return repairFiles_.load(); }
 
     // Any thread: no further attempt starts, and a running transfer ends now.
     void Stop();
@@ -63,6 +74,9 @@ public:
 
 private:
     bool UnzipPackage();
+    // True when the repair settled the package (installed, stopped or failed); false when the
+    // whole package must be downloaded.
+    bool RepairFromPackage(HttpAccess& http, const TransferOptions& options);
 
     TFileType FFileType = ftBase;
     QString FFileName;
@@ -83,6 +97,9 @@ private:
     int transfers_ = 0;
     bool resumed_ = false;
     QString reason_;
+    bool repairFirst_ = false;
+    std::optional<RepairReport> repair_;
+    std::atomic<int> repairFiles_{0};
 };
 
 } // namespace qor

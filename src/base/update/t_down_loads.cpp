@@ -117,6 +117,7 @@ Status TDownLoads::GetUpgrade() {
         return {};
     }
 
+    const bool repair = FRepair;
     FRepair = false;
     needed_ = patch ? Package::Patch : cocos ? Package::Cocos : Package::Full;
     const QString fullName = input_.gameDir + kPackageName;
@@ -138,6 +139,8 @@ Status TDownLoads::GetUpgrade() {
     file->SetFileName(kPackageName);
     file->SetFilePath(input_.gameDir);
     file->SetUrl(url);
+    // A repair of an installed client fetches only what is damaged when the package allows.
+    file->SetRepairFromPackage(repair && exeExists && !patch);
     qCInfo(lcDownload, "the %s is needed from %s", packageName(patch, cocos), qUtf8Printable(url));
     {
         const std::lock_guard lock(listLock_);

@@ -56,16 +56,14 @@ bool isDirectoryName(QStringView name) {
     return name.endsWith(u'/') || name.endsWith(u'\\');
 }
 
-// rw-r--r--, with execute bits where the archive was made on a Unix system and says so.
+// Execute bits only where the archive was made on a Unix system and says so.
 QFile::Permissions permissionsFor(zip_t* archive, zip_uint64_t index) {
-    QFile::Permissions permissions =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
-        system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0111) != 0)
-        permissions |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    return permissions;
+    const bool madeOnUnix =
+        zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
+        system == ZIP_OPSYS_UNIX;
+    return unpackedPermissions(madeOnUnix ? attributes >> 16 : 0);
 }
 
 // Into a temporary file beside the target, which then replaces it: a damaged entry leaves the
@@ -77,8 +75,7 @@ Status writeEntry(zip_t* archive, zip_uint64_t index, const QString& path, Unzip
         return fail(QStringLiteral("cannot read %1 in the archive: %2")
                         .arg(at.name, archiveError(archive)));
     // A plain file, not a QTemporaryFile: on Windows that keeps a handle that stops the move.
-    QFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.qor-unzip-") +
-               QString::number(QRandomGenerator::global()->generate64(), 36));
+    QFile file(unpackTempPath(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     auto leftOver = qScopeGuard([&file] { file.remove(); });
@@ -149,6 +146,19 @@ Result<UnzipReport> unzip(zip_t* archive, const QString& destDir, const UnzipPro
 }
 
 } // namespace
+
+QString unpackTempPath(const QString& target) {
+    return QFileInfo(target).absolutePath() + QStringLiteral("/.qor-unzip-") +
+           QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+QFile::Permissions unpackedPermissions(quint32 unixMode) {
+    QFile::Permissions permissions =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (unixMode & 0111)
+        permissions |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    return permissions;
+}
 
 QString unsafeEntryReason(QStringView name) {
     if (name.isEmpty())

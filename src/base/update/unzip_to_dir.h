@@ -6,6 +6,7 @@
 
 #include "common/result.h"
 
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,11 @@ Result<UnzipReport> UnzipToDir(const QString& zipFile, const QString& destDir,
 // The same for an archive held in memory.
 Result<UnzipReport> unzipBufferToDir(QByteArrayView archive, const QString& destDir,
                                      const UnzipProgressFn& progress = {});
+
+// A new name beside `target` for the content that will replace it.
+QString unpackTempPath(const QString& target);
+// rw-r--r--, with the execute bits when the entry's Unix mode has any.
+QFile::Permissions unpackedPermissions(quint32 unixMode);
 
 // Why an entry name may not be written under a destination, or an empty text.
 QString unsafeEntryReason(QStringView name);

@@ -60,6 +60,13 @@ void UpgradeWindowFlow::TimerTimer() {
                              .arg(file->FileName())
                              .arg(cur)
                              .arg(max);
+            else if (step == dCheckFiles)
+                status = texts::kRepairChecking.toString().arg(cur).arg(max);
+            else if (step == dRepairFiles)
+                status = texts::kRepairFetching.toString()
+                             .arg(file->RepairFileCount())
+                             .arg(cur)
+                             .arg(max);
             showCurrent(cur, max);
         }
         showAll(shared.currentIndex.load(), shared.count.load());

@@ -201,10 +201,10 @@ TEST_F(UpgradeFlow, NothingToDoFetchesNothingAndTheWindowClosesByItself) {
     }
 }
 
-TEST_F(UpgradeFlow, RepairFetchesThePackageOfTheClientKindOnce) {
+TEST_F(UpgradeFlow, RepairFetchesWhatIsDamagedFromThePackageOfTheClientKind) {
     for (const bool cocos : {false, true}) {
         SCOPED_TRACE(cocos ? "Cocos client" : "Velto client");
-        QordevRunner dev(packages());
+        QordevRunner dev(packages({{"rate_kib", 200}})); // slow enough for the timer to see it
         put(cocos ? kCocosExe : kExe, "installed client");
         record({"1.0", "1.1", "7"});
         UpgradeInput in = input(dev);
@@ -214,18 +214,39 @@ TEST_F(UpgradeFlow, RepairFetchesThePackageOfTheClientKindOnce) {
         in.cocosVersion = "7";
         const UpgradeResult result = run(in, true);
         EXPECT_EQ(result.outcome, UpgradeOutcome::Installed) << result.reason.toStdString();
+        // The directory, then the one entry of the package: the Cocos package has only its
+        // client, the full one its client and a file that is missing.
         const QString path = cocos ? "/cocos.zip" : "/full.zip";
-        EXPECT_EQ(dev.requests(path).size(), 1);
-        EXPECT_EQ(dev.requests().size(), 1);
+        EXPECT_EQ(dev.requests(path).size(), cocos ? 2 : 3);
+        EXPECT_EQ(dev.requests().size(), dev.requests(path).size());
         EXPECT_EQ(readBytes(game(cocos ? kCocosExe : kExe)),
                   cocos ? "cocos client" : "full client");
-        EXPECT_FALSE(QFile::exists(game("mod_zelk.zip"))); // removed once unpacked
+        EXPECT_FALSE(QFile::exists(game("mod_zelk.zip")));
         EXPECT_EQ(recorded()->version, "1.0");
         EXPECT_EQ(recorded()->FPathVersion, "1.1");
         EXPECT_EQ(recorded()->cocospcver, "7");
+        if (!cocos) {
+            const QStringList& statuses = windows_.last->statuses;
+            EXPECT_FALSE(statuses.filter(QStringLiteral("正在修复 2 个文件 (")).isEmpty())
+                << statuses.join('|').toStdString();
+        }
         QFile::remove(game(kExe));
         QFile::remove(game(kCocosExe));
     }
+}
+
+TEST_F(UpgradeFlow, ARepairThatCannotTrustThePackageDownloadsItWhole) {
+    QordevRunner dev(packages({{"faults", QJsonArray{QJsonObject{{"ignore_range", true}}}}}));
+    put(kExe, "installed client");
+    record({"1.0", "", ""});
+    UpgradeInput in = input(dev);
+    in.FirstVer = "1.0";
+    EXPECT_EQ(run(in, true).outcome, UpgradeOutcome::Installed);
+    const QList<QJsonObject> requests = dev.requests("/full.zip");
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1]["headers"].toObject()["Range"].toString(), "bytes=0-");
+    EXPECT_EQ(readBytes(game(kExe)), "full client");
+    EXPECT_EQ(readBytes(game("QorVelto/data.bin")).size(), 100000);
 }
 
 TEST_F(UpgradeFlow, WithoutRecordAndListOnlyAMissingClientIsFetched) {
