@@ -4,6 +4,7 @@
 #include "launch/compare_version.h"
 #include "launch/pe_version.h"
 #include "registry.h"
+#include "update/modify_exe_file_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,9 +107,7 @@ bool isEngineClientDescription(const QString& description) {
 }
 
 QString clientExecutable(const QString& gameDir, bool cocosClient) {
-    return withTrailingSlash(gameDir) + (cocosClient
-                                             ? QStringLiteral("QorCoCos/CocosPc_release.exe")
-                                             : QStringLiteral("QorVelto/GameClient.exe"));
+    return withTrailingSlash(gameDir) + clientExeName(cocosClient);
 }
 
 QStringList ListFiles(const QString& pattern) {

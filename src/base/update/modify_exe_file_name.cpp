@@ -9,8 +9,13 @@
 
 namespace qor {
 
+QString clientExeName(bool cocosClient) {
+    return cocosClient ? QStringLiteral("QorCoCos/CocosPc_release.exe")
+                       : QStringLiteral("QorVelto/GameClient.exe");
+}
+
 void ModifyExeFileName(const QString& dir) {
-    const QString target = dir + QStringLiteral("QorVelto/GameClient.exe");
+    const QString target = dir + clientExeName(false);
     const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& info : files) {
         const QString path = info.absoluteFilePath();

@@ -12,4 +12,8 @@ namespace qor {
 // fails, for instance because the target exists, leaves the file as it is.
 void ModifyExeFileName(const QString& dir);
 
+// The client executable relative to the game directory: "QorCoCos/CocosPc_release.exe" or
+// "QorVelto/GameClient.exe".
+QString clientExeName(bool cocosClient);
+
 } // namespace qor

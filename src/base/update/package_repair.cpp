@@ -22,8 +22,6 @@ constexpr qint64 kTailBytes = 128 * 1024;
 constexpr qint64 kLargestDirectory = 256 << 20;
 constexpr int kAttemptsPerEntry = 2;
 
-const QString kClientExe = QStringLiteral("QorVelto/GameClient.exe");
-
 // A part of the package kept in memory: the answer must be the 206 asked for.
 class PartBuffer final : public IHttpBodySink {
 public:
@@ -200,7 +198,7 @@ private:
                 root + relative, entry.size, entry.crc, launcherOwnedFile(relative), {}};
             // The package's game executable, once installed, goes by the client's name.
             if (!relative.contains(u'/') && relative.endsWith(u".exe", Qt::CaseInsensitive))
-                file.renamedTo = root + kClientExe;
+                file.renamedTo = root + clientExeName(false);
             files.append(file);
             checked_.append({&entry, relative});
         }

@@ -4,6 +4,7 @@
 #include "launch/client_env.h"
 #include "net/http_access.h"
 #include "update/download_log.h"
+#include "update/modify_exe_file_name.h"
 #include "update/version_record.h"
 
 #include <QFile>
@@ -16,12 +17,6 @@ const QString kPackageName = QStringLiteral("mod_zelk.zip");
 
 const char* packageName(bool patch, bool cocos) {
     return patch ? "patch" : cocos ? "Cocos client package" : "full client package";
-}
-
-// The client executable of the current mode, relative to the game directory.
-QString clientExeName(bool cocosMode) {
-    return cocosMode ? QStringLiteral("QorCoCos/CocosPc_release.exe")
-                     : QStringLiteral("QorVelto/GameClient.exe");
 }
 
 // The record as it stands; nothing when it is missing or unreadable (logged).
