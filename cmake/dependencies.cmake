@@ -1,7 +1,8 @@
 # The libraries besides Qt, under one set of names for both builds: qor::nettle (with hogweed),
-# qor::libzip, qor::zlib, qor::httplib. Natively they are Debian's packages; a Windows cross
-# build takes them from the prefix scripts/win-deps fills (QOR_WIN_DEPS): static nettle, libzip
-# and zlib, and cpp-httplib in its header-only form.
+# qor::libzip, qor::zlib, qor::httplib, qor::deflate (its CRC-32 uses the processor's carry-less
+# multiply: six times zlib's). Natively they are Debian's packages; a Windows cross build takes
+# them from the prefix scripts/win-deps fills (QOR_WIN_DEPS): static nettle, libzip, zlib and
+# libdeflate, and cpp-httplib in its header-only form.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   if(NOT QOR_WIN_DEPS OR NOT EXISTS ${QOR_WIN_DEPS}/qor-win-deps.stamp)
     message(FATAL_ERROR "QOR_WIN_DEPS must name the prefix scripts/win-deps built")
@@ -17,6 +18,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   target_include_directories(qor_dep_libzip SYSTEM INTERFACE ${QOR_WIN_DEPS}/include)
   target_link_libraries(qor_dep_libzip INTERFACE ${lib}/libzip.a qor_dep_zlib advapi32 bcrypt)
   target_compile_definitions(qor_dep_libzip INTERFACE ZIP_STATIC)
+  add_library(qor_dep_deflate INTERFACE)
+  target_include_directories(qor_dep_deflate SYSTEM INTERFACE ${QOR_WIN_DEPS}/include)
+  target_link_libraries(qor_dep_deflate INTERFACE ${lib}/libdeflate.a)
   add_library(qor_dep_httplib INTERFACE)
   target_include_directories(qor_dep_httplib SYSTEM INTERFACE ${QOR_WIN_DEPS}/include)
   target_link_libraries(qor_dep_httplib INTERFACE ws2_32 crypt32)
@@ -28,6 +32,7 @@ else()
   pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle hogweed)
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
   find_package(ZLIB REQUIRED)
   add_library(qor_dep_zlib INTERFACE)
   target_link_libraries(qor_dep_zlib INTERFACE ZLIB::ZLIB)
@@ -37,8 +42,11 @@ else()
   target_link_libraries(qor_dep_libzip INTERFACE PkgConfig::LIBZIP)
   add_library(qor_dep_httplib INTERFACE)
   target_link_libraries(qor_dep_httplib INTERFACE PkgConfig::HTTPLIB)
+  add_library(qor_dep_deflate INTERFACE)
+  target_link_libraries(qor_dep_deflate INTERFACE PkgConfig::DEFLATE)
 endif()
 add_library(qor::zlib ALIAS qor_dep_zlib)
 add_library(qor::nettle ALIAS qor_dep_nettle)
 add_library(qor::libzip ALIAS qor_dep_libzip)
 add_library(qor::httplib ALIAS qor_dep_httplib)
+add_library(qor::deflate ALIAS qor_dep_deflate)

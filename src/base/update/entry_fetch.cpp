@@ -1,5 +1,6 @@
 #include "update/entry_fetch.h"
 
+#include "codec/crc32.h"
 #include "net/http_response.h"
 #include "platform.h"
 #include "update/resumable_transfer.h"
@@ -41,7 +42,7 @@ struct EntrySink::Inflater {
 EntrySink::EntrySink(const ZipDirectoryEntry& entry, const QString& target,
                      const PackageVersion& version, std::atomic<qint64>& received)
     : entry_(entry), target_(target), version_(version), received_(received),
-      crc_(quint32(crc32(0, nullptr, 0))), ended_(entry.method == 0) {}
+      ended_(entry.method == 0) {}
 
 EntrySink::~EntrySink() {
     if (file_.isOpen() || file_.exists())
@@ -127,7 +128,7 @@ Status EntrySink::output(const char* bytes, qsizetype n) {
         return fail(QStringLiteral("%1 unpacks to more than its %2 bytes")
                         .arg(entry_.name)
                         .arg(entry_.size));
-    crc_ = quint32(crc32_z(crc_, reinterpret_cast<const Bytef*>(bytes), size_t(n)));
+    crc_ = crc32Update(crc_, bytes, n);
     if (file_.write(bytes, n) != n)
         return fail(QStringLiteral("cannot write %1: %2").arg(target_, file_.errorString()));
     return {};

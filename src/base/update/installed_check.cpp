@@ -1,10 +1,10 @@
 #include "update/installed_check.h"
 
+#include "codec/crc32.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -47,14 +47,14 @@ std::optional<quint32> fileCrc32(const QString& path) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     const std::unique_ptr<char[]> buffer(new char[kBlock]);
-    uLong crc = crc32(0, nullptr, 0);
+    quint32 crc = 0;
     for (;;) {
         const qint64 n = file.read(buffer.get(), kBlock);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
-            return quint32(crc);
-        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(buffer.get()), size_t(n));
+            return crc;
+        crc = crc32Update(crc, buffer.get(), n);
     }
 }
 
