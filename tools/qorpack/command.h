@@ -29,6 +29,7 @@ int checkExe(const CommandLine& line);
 int checkSignin(const CommandLine& line);
 int checkServer(const CommandLine& line);
 int checkDownload(const CommandLine& line);
+int checkRepair(const CommandLine& line);
 int formCompile(const CommandLine& line);
 int formPrint(const CommandLine& line);
 int skinExtract(const CommandLine& line);
@@ -41,6 +42,8 @@ int keygen(const CommandLine& line);
 int sign(const CommandLine& line);
 int storeDecode(const CommandLine& line);
 int storeEncode(const CommandLine& line);
+int patchBuild(const CommandLine& line);
+int patchCheck(const CommandLine& line);
 
 // Prints a one-line reason on stderr and returns `status`.
 int exitWith(int status, const QString& reason);

@@ -48,6 +48,11 @@ const Command kCommands[] = {
      "       continues a partial FILE as the launcher would; prints\n"
      "       {bytes, md5, transfers, resumed, status, reason}",
      checkDownload},
+    {"check repair",
+     "--dat FILE.dat --game-dir DIR\n"
+     "       checks the installed client against the full package's directory and fetches\n"
+     "       only what is damaged; prints one JSON line per entry, the result last",
+     checkRepair},
     {"form compile", "TEXT -o BIN", formCompile},
     {"form print", "BIN", formPrint},
     {"skin extract", "FILE.dat -o DIR", skinExtract},
@@ -58,6 +63,16 @@ const Command kCommands[] = {
     {"sign", "LIST.json --key SECRET.key\n       writes LIST.json.sig", sign},
     {"store decode", "FILE.ini [--key KEY]", storeDecode},
     {"store encode", "STORE.json [--key KEY]", storeEncode},
+    {"patch build",
+     "OLD_DIR NEW_DIR -o PATCH.zip\n"
+     "       the files of NEW_DIR that are new or changed against OLD_DIR; prints one JSON\n"
+     "       line per file {path, bytes, reason}, then a summary",
+     patchBuild},
+    {"patch check",
+     "PATCH.zip --client DIR\n"
+     "       what installing the patch into DIR would change; prints one JSON line per entry\n"
+     "       {path, bytes, change}, then a summary",
+     patchCheck},
 };
 
 QString usageOf(const Command& command) {
