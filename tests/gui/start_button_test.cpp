@@ -24,7 +24,8 @@ namespace {
 
 const QString kControls = skinObject("Tree", "TuTreeView") + skinObject("Status", "TuInfLable") +
                           skinObject("Start", "TuStartBtton") + skinObject("Account", "TuIDEdit") +
-                          skinObject("Password", "TuPWEdit") + skinObject("Level", "TuXnCombobox");
+                          skinObject("Password", "TuPWEdit") + skinObject("Level", "TuXnCombobox") +
+                          skinObject("Repair", "TuRepairButton");
 
 // qordev with the demo client package made from `program`, and the launcher on it with the
 // settings file's default server `serverId`, open and probed.
@@ -194,4 +195,25 @@ TEST(StartButton, NoReplyToTheSignInIsShown) {
     EXPECT_EQ(rig.launcher.dialogs.boxes[0].text, texts::kConnectFailed.toString());
     EXPECT_FALSE(rig.launcher.state.terminationRequested());
     EXPECT_FALSE(QFile::exists(rig.report));
+}
+
+// The demo client installed by a first start, one of its files damaged: the repair button
+// fetches the package's directory and that one file, nothing else.
+TEST(StartButton, TheRepairButtonFetchesOnlyTheDamagedFile) {
+    StartRig rig(101);
+    rig.type(QStringLiteral("player"), QStringLiteral("secret"));
+    rig.press();
+    const QString damaged = rig.gameDir() + "QorVelto/ui/readme.txt";
+    const QByteArray original = readFile(damaged);
+    ASSERT_FALSE(original.isEmpty());
+    writeFile(damaged, "damaged");
+    const qsizetype before = rig.dev.requests("/packages/client.zip").size();
+
+    rig.launcher.control<TuRepairButton>("Repair")->click();
+    const QList<QJsonObject> requests = rig.dev.requests("/packages/client.zip");
+    ASSERT_EQ(requests.size() - before, 2);
+    EXPECT_EQ(requests[before]["headers"].toObject()["Range"], "bytes=-131072");
+    EXPECT_EQ(readFile(damaged), original);
+    ASSERT_TRUE(rig.launcher.state.upgradeWindow.worker);
+    EXPECT_EQ(rig.launcher.state.upgradeWindow.worker->outcome(), UpgradeOutcome::Installed);
 }
