@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
     seed(out, "update_list_fuzz", "update-list", 0, kUpdateList);
     seed(out, "required_release_fuzz", "required", 0, required);
     seed(out, "zip_reader_fuzz", "package", 0, smallZip());
+    seed(out, "zip_directory_fuzz", "directory", 0, smallZip());
+    seed(out, "zip_directory_fuzz", "entries", 1, smallZip());
     const QByteArray envText(kEnv);
     const QByteArray envFile = encodeEnvFile(envText, "Km7Wq2Rd9X");
     seed(out, "env_file_fuzz", "env", 0, envFile);
