@@ -12,4 +12,8 @@ namespace qor::platform {
 // otherwise the system's reason.
 std::string replaceFile(const std::string& from, const std::string& to);
 
+// Waits until what was written to the file is on the disk. Empty on success, otherwise the
+// system's reason.
+std::string syncFile(const std::string& path);
+
 } // namespace qor::platform

@@ -80,6 +80,57 @@ TEST(TFrmSetting, OkKeepsTheBoxesAndCancelChangesNothing) {
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
 
+TEST(TFrmSetting, TheDownloadLimitIsShownKeptAndChosenBelowTheOtherControls) {
+    GameSettings settings;
+    settings.downloadLimit = 3'000'000; // from the file, none of the choices
+    FakeDialogs dialogs;
+    TFrmSetting dialog(settings, dialogs, nullptr, {});
+    QComboBox& box = *dialog.cbbDownloadLimit();
+    EXPECT_EQ(itemsOf(box), QStringList({"不限速", "1 MB/s", "2 MB/s", "3 MB/s", "5 MB/s",
+                                         "10 MB/s", "20 MB/s"}));
+    EXPECT_EQ(box.currentText(), "3 MB/s");
+
+    // Its row is below every other control, inside the dialog, overlapping none.
+    const QLabel* label = dialog.findChild<QLabel*>("LabelDownloadLimit");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "下载限速:");
+    const QRect client(QPoint(), TFrmSetting::kClientSize);
+    for (const QWidget* added : QList<const QWidget*>{label, &box}) {
+        EXPECT_TRUE(client.contains(added->geometry()));
+        for (const QWidget* other : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == label || other == &box)
+                continue;
+            EXPECT_GT(added->geometry().top(), other->geometry().bottom())
+                << other->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(dialog.BitBtn1()->geometry(), QRect(98, 129, 68, 26));
+
+    auto closeWith = [&](QPushButton* button) {
+        QTimer::singleShot(0, button, &QPushButton::click);
+        return dialog.showModal();
+    };
+    // OK without touching the box keeps the limit; Cancel keeps it whatever the box shows.
+    dialog.LoadConfig();
+    EXPECT_TRUE(closeWith(dialog.BitBtn1()));
+    EXPECT_EQ(settings.downloadLimit, 3'000'000);
+    dialog.LoadConfig();
+    box.setCurrentIndex(box.findText("10 MB/s"));
+    EXPECT_FALSE(closeWith(dialog.BitBtn2()));
+    EXPECT_EQ(settings.downloadLimit, 3'000'000);
+    // A choice replaces it, and the next showing lists only the choices.
+    dialog.LoadConfig();
+    box.setCurrentIndex(box.findText("10 MB/s"));
+    EXPECT_TRUE(closeWith(dialog.BitBtn1()));
+    EXPECT_EQ(settings.downloadLimit, 10'000'000);
+    dialog.LoadConfig();
+    EXPECT_EQ(box.count(), 6);
+    EXPECT_EQ(box.currentText(), "10 MB/s");
+    box.setCurrentIndex(0);
+    EXPECT_TRUE(closeWith(dialog.BitBtn1()));
+    EXPECT_EQ(settings.downloadLimit, 0);
+}
+
 TEST(TFrmSetting, TheLinkTurnsBlueUnderTheMouse) {
     GameSettings settings;
     FakeDialogs dialogs;

@@ -251,10 +251,13 @@ int checkStart(const CommandLine& line) {
         ClientVersionCheck(info, addresses, http, events).ClinetVersionMd5(cocosClientMode);
     };
     s.DoHttp = [&] {
+        TransferOptions transfer;
+        transfer.connections = extension.downloadConnections;
         const UpgradeResult result =
             DoHttp(events, windowState,
                    UpgradeInput::forGame(info, addresses, dat->record, o.gameDir, cocosClientMode,
-                                         extension.envKey));
+                                         extension.envKey),
+                   transfer);
         note(QStringLiteral("update window: %1")
                  .arg(result.reason.isEmpty() ? QStringLiteral("done") : result.reason));
     };

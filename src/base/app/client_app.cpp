@@ -250,17 +250,28 @@ void TuClientApp::ShowSettings() {
         qor::ShowSettings(*settingsDialog_, [this] { SaveSettings(); });
 }
 
+static_assert(LauncherExtension::kDefaultConnections == kDefaultDownloadConnections,
+              "a .dat without the key must download as a transfer without options does");
+
+TransferOptions TuClientApp::transferOptions() const {
+    TransferOptions options;
+    options.timeouts = state_.timeouts.transfer;
+    options.connections = state_.config.extension.downloadConnections;
+    options.rateLimit = state_.settings.downloadLimit;
+    return options;
+}
+
 UpgradeResult TuClientApp::DoHttp() {
     if (!upgradeWindows_)
         return {};
-    return reportUpgrade(qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
-                                     {state_.timeouts.transfer}));
+    return reportUpgrade(
+        qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput(), transferOptions()));
 }
 
 void TuClientApp::RepairClient() {
     if (upgradeWindows_)
         reportUpgrade(qor::RepairClient(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
-                                        {state_.timeouts.transfer}));
+                                        transferOptions()));
 }
 
 // The window closes by itself: why nothing was installed stays on the status line.

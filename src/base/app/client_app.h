@@ -64,6 +64,9 @@ public:
     void EnableLoginButtons(bool Enabled);
     // The update window in normal mode (the start button); returns when it has closed.
     UpgradeResult DoHttp();
+    // What the update window's transfers run with: the time limits, the publisher's connection
+    // ceiling (extension block) and the player's download limit (settings).
+    TransferOptions transferOptions() const;
     // The window side's update windows; without them DoHttp and RepairClient do nothing.
     void setUpgradeWindows(IUpgradeWindows* windows) { upgradeWindows_ = windows; }
     // The system and background files into the home directory, with progress on the main

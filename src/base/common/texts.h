@@ -44,6 +44,9 @@ inline constexpr QStringView kAccountStoreDamaged = u"记住的账号信息已�
 inline constexpr QStringView kSettingsCaption = u"游戏设置";
 // A screen size in the settings dialog that is no size; the text follows.
 inline constexpr QStringView kScreenSizeInvalid = u"无效的分辨率：";
+// The settings dialog's download limit: its label, and the choice without a limit.
+inline constexpr QStringView kDownloadLimitLabel = u"下载限速:";
+inline constexpr QStringView kNoDownloadLimit = u"不限速";
 // An embedded page shown as a link where the build has no web engine.
 inline constexpr QStringView kWebPageLink = u"点击在浏览器中打开";
 
@@ -147,6 +150,8 @@ inline constexpr QStringView kUpgradeDownloadingFile = u"正在下载 %1 (%2/%3)
 inline constexpr QStringView kUpgradeUnpackingFile = u"正在解压缩 %1 (%2/%3)";
 // A repair from the package's directory: files checked of all, then the files it fetches
 // with the bytes received of all it fetches.
+// The disk of the game directory lacks room for a download: megabytes needed, available.
+inline constexpr QStringView kDiskFull = u"磁盘空间不足：需要 %1 MB，可用 %2 MB";
 inline constexpr QStringView kRepairChecking = u"正在校验客户端文件 (%1/%2)";
 inline constexpr QStringView kRepairFetching = u"正在修复 %1 个文件 (%2/%3)";
 

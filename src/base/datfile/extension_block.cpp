@@ -6,8 +6,13 @@
 
 #include <QIODevice>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+
+#include <cmath>
 
 namespace qor {
+
+Q_LOGGING_CATEGORY(lcExtension, "qor.config")
 
 namespace {
 
@@ -43,6 +48,23 @@ constexpr KeyField kKeyFields[] = {
     {"store_key", &LauncherExtension::storeKey},
 };
 
+constexpr QLatin1StringView kConnectionsKey("download_connections");
+
+// The publisher's connection ceiling; a bad value must not stop the launcher.
+int connectionsOf(const QJsonValue& value) {
+    constexpr int kDefault = LauncherExtension::kDefaultConnections;
+    if (value.isUndefined())
+        return kDefault;
+    const double number = value.toDouble(0.5);
+    if (value.isDouble() && number >= LauncherExtension::kMinConnections &&
+        number <= LauncherExtension::kMaxConnections && number == std::trunc(number))
+        return int(number);
+    qCWarning(lcExtension) << "extension block:" << kConnectionsKey << value
+                           << "is no whole number from" << LauncherExtension::kMinConnections
+                           << "to" << LauncherExtension::kMaxConnections << "- using" << kDefault;
+    return kDefault;
+}
+
 } // namespace
 
 LauncherExtension LauncherExtension::defaults() {
@@ -70,6 +92,7 @@ LauncherExtension LauncherExtension::fromJson(const QJsonObject& object) {
         if (value.isString())
             e.*k.field = value.toString();
     }
+    e.downloadConnections = connectionsOf(object.value(kConnectionsKey));
     return e;
 }
 

@@ -28,15 +28,24 @@ struct LauncherExtension {
     QString coderPassword; // "coder_password": the message coder's initial password
     QString handshakeKey1; // "handshake_key1", "handshake_key2": the challenge keys
     QString handshakeKey2;
-    QString envKey;     // "env_key": the key of the client hand-off file (env.json)
-    QString storeKey;   // "store_key": the key of the remembered-account store
+    QString envKey;   // "env_key": the key of the client hand-off file (env.json)
+    QString storeKey; // "store_key": the key of the remembered-account store
+    // "download_connections": a whole number, the most connections one download may use (1: no
+    // segments); its default is no build option.
+    int downloadConnections = kDefaultConnections;
     QJsonObject stored; // the block as read, unknown keys included
+
+    static constexpr int kDefaultConnections = 8;
+    static constexpr int kMinConnections = 1;
+    static constexpr int kMaxConnections = 32;
 
     // The built-in values of this build.
     static LauncherExtension defaults();
     // Known keys with text values override the built-in values; other values are ignored.
+    // "download_connections" outside kMinConnections..kMaxConnections, or no whole number,
+    // keeps the default with a log line.
     static LauncherExtension fromJson(const QJsonObject& object);
-    // The keys of the block, in the order above.
+    // The block's text keys, in the order above.
     static const QStringList& keys();
 };
 

@@ -38,6 +38,8 @@ QNetworkRequest networkRequest(const HttpRequest& request) {
     QNetworkRequest r(request.url);
     for (const auto& [name, value] : request.headers)
         r.setRawHeader(name, value);
+    if (!request.http2)
+        r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (request.maxRedirects > 0) {
         r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -217,7 +219,7 @@ Result<HttpResponse> HttpAccess::send(const HttpRequest& request) {
     }
     std::unique_ptr<QNetworkReply> owned(reply);
     if (request.sink)
-        reply->setReadBufferSize(kSinkReadBuffer);
+        reply->setReadBufferSize(request.readBuffer > 0 ? request.readBuffer : kSinkReadBuffer);
     if (request.cancel && !request.cancel->attach(reply)) {
         reply->abort();
         return fail(QStringLiteral("the transfer was stopped"));

@@ -68,6 +68,8 @@ struct HttpRequest {
     // at most a few MiB of it in memory, however long the body is.
     IHttpBodySink* sink = nullptr;
     HttpCancel* cancel = nullptr; // when set, another thread may end the transfer through it
+    bool http2 = true;            // false: HTTP/1.1 only (a connection of its own per request)
+    qint64 readBuffer = 0;        // with a sink: bytes read ahead of it at most; 0: a few MiB
     // Bytes of the body received so far and the announced total (-1 when unknown).
     std::function<void(qint64 received, qint64 total)> progress;
 

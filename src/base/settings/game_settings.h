@@ -26,6 +26,8 @@ struct GameSettings {
     QString g_sResolution;
     // Download level: index into "高速", "正常", "流畅", "节能".
     qint32 g_nXnTask = 2;
+    // Bytes per second over all connections of one download (the key "下载限速"); 0: no limit.
+    qint64 downloadLimit = 0;
 
     // Kept in the settings file only: full screen (the key "窗口化") and vertical sync.
     bool fullScreen = false;

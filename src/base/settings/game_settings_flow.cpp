@@ -13,6 +13,25 @@
 
 namespace qor {
 
+namespace {
+
+// The download limit as the file holds it; missing means none, and so does a value that is no
+// whole number of bytes per second, which would otherwise stall every download.
+qint64 readDownloadLimit(const IniFile& file) {
+    if (!file.valueExists(profile::kClient, profile::kDownloadLimit))
+        return 0;
+    const QString text = file.readString(profile::kClient, profile::kDownloadLimit, {});
+    bool ok = false;
+    const qint64 limit = text.toLongLong(&ok, 10);
+    if (ok && limit >= 0)
+        return limit;
+    qCWarning(lcSettings) << "download limit" << text
+                          << "is no number of bytes per second; no limit";
+    return 0;
+}
+
+} // namespace
+
 QStringList GameSettingsFlow::resolutionItems() {
     return {QStringLiteral("1280x800"), QStringLiteral("1920x1080"), QStringLiteral("1024x768"),
             QStringLiteral("800x600")};
@@ -52,8 +71,9 @@ void GameSettingsFlow::readValues(const IniFile& file) {
         file.readInteger(profile::kClient, profile::kResolution, kNoResolution);
     settings_.fullScreen = file.readBool(profile::kClient, profile::kWindowed, true);
     settings_.verticalSync = file.readBool(profile::kClient, profile::kVerticalSync, true);
+    settings_.downloadLimit = readDownloadLimit(file);
     qCInfo(lcSettings) << "settings read: server" << selectedServerId_ << "resolution"
-                       << settings_.resolutionIndex;
+                       << settings_.resolutionIndex << "download limit" << settings_.downloadLimit;
 }
 
 Status GameSettingsFlow::SaveSettings() {
@@ -72,6 +92,9 @@ Status GameSettingsFlow::SaveSettings() {
     file->writeInteger(profile::kClient, profile::kResolution, settings_.resolutionIndex);
     file->writeBool(profile::kClient, profile::kWindowed, settings_.fullScreen);
     file->writeBool(profile::kClient, profile::kVerticalSync, settings_.verticalSync);
+    // Not writeInteger: a limit kept from the file may not fit 32 bits.
+    file->writeString(profile::kClient, profile::kDownloadLimit,
+                      QString::number(settings_.downloadLimit));
     if (const Status saved = file->save(); !saved)
         return fail(QStringLiteral("the settings are not saved: %1").arg(saved.error()));
     qCInfo(lcSettings).noquote() << "settings saved to" << settings_.fileName;

@@ -32,7 +32,7 @@ public:
     // as they are. With `accounts` (the main window has a remember-password box) the remembered
     // accounts are read from the same file afterwards.
     void LoadSettings(RememberedAccounts* accounts = nullptr);
-    // Writes the five keys of the client section, in their order; the rest of the file stays.
+    // Writes the six keys of the client section, in their order; the rest of the file stays.
     // The file is replaced only once the new one is complete.
     Status SaveSettings();
 

@@ -1,5 +1,6 @@
 #include "settings/settings_dialog.h"
 
+#include "common/texts.h"
 #include "settings/game_settings.h"
 
 #include <algorithm>
@@ -42,6 +43,19 @@ QStringList screenSizeItems(const QStringList& displayModes) {
     return {QStringLiteral("800x600"), QStringLiteral("1024x768")};
 }
 
+QList<qint64> downloadLimitChoices() {
+    constexpr qint64 kMB = 1'000'000;
+    return {0, 1 * kMB, 2 * kMB, 5 * kMB, 10 * kMB, 20 * kMB};
+}
+
+QString downloadLimitText(qint64 bytesPerSecond) {
+    if (bytesPerSecond <= 0)
+        return texts::kNoDownloadLimit.toString();
+    if (bytesPerSecond % 1'000'000 == 0)
+        return QStringLiteral("%1 MB/s").arg(bytesPerSecond / 1'000'000);
+    return QStringLiteral("%1 B/s").arg(bytesPerSecond);
+}
+
 SettingsDialogView settingsDialogView(const GameSettings& settings, const QStringList& items) {
     SettingsDialogView view;
     view.chkWindow = !settings.fullScreen;
@@ -54,6 +68,12 @@ SettingsDialogView settingsDialogView(const GameSettings& settings, const QStrin
         if (view.screenSizeIndex < 0)
             view.screenSizeIndex = 0;
     }
+    view.downloadLimits = downloadLimitChoices();
+    const qint64 limit = settings.downloadLimit;
+    if (!view.downloadLimits.contains(limit))
+        view.downloadLimits.insert(
+            std::lower_bound(view.downloadLimits.begin(), view.downloadLimits.end(), limit), limit);
+    view.downloadLimitIndex = int(view.downloadLimits.indexOf(limit));
     return view;
 }
 
@@ -70,6 +90,7 @@ Status keepSettingsDialogChoice(GameSettings& settings, const SettingsDialogChoi
     settings.do3D = choice.chk3D;
     settings.dialogWidth = *width;
     settings.dialogHeight = *height;
+    settings.downloadLimit = std::max<qint64>(choice.downloadLimit, 0);
     return {};
 }
 

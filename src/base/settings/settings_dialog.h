@@ -40,13 +40,22 @@ QStringList ListDisplayModes(const QList<QSize>& modes);
 // "1024x768" when there are none.
 QStringList screenSizeItems(const QStringList& displayModes);
 
-// What LoadConfig shows: the three boxes it sets (the classic-look box is left alone) and the
-// screen size to select (an index into the items; -1 when the list is empty).
+// The download limits the dialog offers, in bytes per second (0: no limit; MB = 1,000,000
+// bytes), and the text of a limit: "不限速", "N MB/s" for whole megabytes, else "N B/s".
+QList<qint64> downloadLimitChoices();
+QString downloadLimitText(qint64 bytesPerSecond);
+
+// What LoadConfig shows: the three boxes it sets (the classic-look box is left alone), the
+// screen size to select (an index into the items; -1 when the list is empty), and the download
+// limits to list with the one to select. A limit that is none of the choices is listed too, in
+// its order, so that OK keeps it.
 struct SettingsDialogView {
     bool chkWindow = true;
     bool chkVBlank = true;
     bool chk3D = true;
     int screenSizeIndex = -1;
+    QList<qint64> downloadLimits;
+    int downloadLimitIndex = 0;
 };
 SettingsDialogView settingsDialogView(const GameSettings& settings, const QStringList& items);
 
@@ -56,7 +65,8 @@ struct SettingsDialogChoice {
     bool chkWindow = true;
     bool chkVBlank = true;
     bool chk3D = true;
-    QString screenSize; // "WIDTHxHEIGHT"
+    QString screenSize;       // "WIDTHxHEIGHT"
+    qint64 downloadLimit = 0; // bytes per second; 0: no limit
 };
 // FormCloseQuery after OK: keeps the choice in the settings. A screen size without a whole
 // number on either side of its first "x" fails, changes nothing, and the dialog stays open.

@@ -16,6 +16,7 @@ inline constexpr QStringView kDefaultServer = u"默认服务器";
 inline constexpr QStringView kResolution = u"分辨率";
 inline constexpr QStringView kWindowed = u"窗口化"; // holds the full-screen flag
 inline constexpr QStringView kVerticalSync = u"垂直同步";
+inline constexpr QStringView kDownloadLimit = u"下载限速"; // bytes per second; 0: none
 // The remembered-account store.
 inline constexpr QStringView kStoreSection = u"UerID";
 inline constexpr QStringView kStoreKey = u"pams";

@@ -2,9 +2,12 @@
 
 #include "net/http_access.h"
 #include "net/http_cancel.h"
+#include "update/ordered_digest.h"
+#include "update/rate_limiter.h"
 
 #include <QFile>
 
+#include <chrono>
 #include <memory>
 
 namespace qor {
@@ -13,6 +16,9 @@ namespace {
 
 // Pieces from the network are gathered into writes of this size.
 constexpr qsizetype kWriteBlock = 1 << 20;
+// The rate limiter is asked in slices, and no more is read ahead of it.
+constexpr qint64 kLimitSlice = 64 * 1024;
+constexpr auto kWrittenEvery = std::chrono::seconds(1);
 
 std::optional<qint64> decimal(QByteArrayView text) {
     if (text.isEmpty() || text.size() > 18)
@@ -26,17 +32,28 @@ std::optional<qint64> decimal(QByteArrayView text) {
     return value;
 }
 
-enum class Mode { Waiting, Write, AlreadyWhole };
+enum class Mode { Waiting, Write, AlreadyWhole, HandedOver };
 
 // Takes the answer into the file, or refuses it before a byte of the file changed.
 class FileSink final : public IHttpBodySink {
 public:
-    FileSink(QFile& file, qint64 start, ResumePoint& resume, TransferCounters counters)
-        : file_(file), start_(start), resume_(resume), counters_(counters) {
+    FileSink(QFile& file, qint64 start, ResumePoint& resume, TransferCounters counters,
+             const TransferHooks& hooks, HttpCancel* cancel)
+        : file_(file), start_(start), resume_(resume), counters_(counters), hooks_(hooks),
+          cancel_(cancel), lastWritten_(std::chrono::steady_clock::now()) {
         buffer_.reserve(kWriteBlock);
     }
 
     Status begin(const HttpHead& head) override {
+        if (hooks_.onHead) {
+            const Result<bool> handOver = hooks_.onHead(head, start_);
+            if (!handOver)
+                return refuse(handOver.error());
+            if (*handOver) {
+                mode_ = Mode::HandedOver;
+                return fail(QStringLiteral("handed over"));
+            }
+        }
         if (head.status == 200)
             return beginWhole(head);
         if (head.status == 206)
@@ -49,6 +66,25 @@ public:
     Status write(QByteArrayView piece) override {
         if (mode_ != Mode::Write)
             return {}; // the body of a 416
+        if (hooks_.fetched)
+            *hooks_.fetched += piece.size();
+        if (hooks_.limiter && hooks_.limiter->limited()) {
+            // Handed on slice by slice at the limit's pace.
+            while (!piece.isEmpty()) {
+                const QByteArrayView slice = piece.first(std::min(piece.size(), kLimitSlice));
+                if (!hooks_.limiter->take(slice.size(),
+                                          [this] { return cancel_ && cancel_->isCancelled(); }))
+                    return fail(QStringLiteral("stopped"));
+                if (const Status taken = take(slice); !taken)
+                    return taken;
+                piece = piece.sliced(slice.size());
+            }
+            return {};
+        }
+        return take(piece);
+    }
+
+    Status take(QByteArrayView piece) {
         received_ += piece.size();
         counters_.done.store(at_ + received_);
         if (buffer_.isEmpty() && piece.size() >= kWriteBlock)
@@ -80,6 +116,8 @@ private:
                 QStringLiteral("cannot empty %1: %2").arg(file_.fileName(), file_.errorString()));
         const std::optional<qint64> length = decimal(head.header("Content-Length").trimmed());
         resume_ = {validatorOf(head), length.value_or(-1)};
+        if (hooks_.digest)
+            hooks_.digest->restart();
         startWriting(0, resume_.total);
         return {};
     }
@@ -140,6 +178,13 @@ private:
         if (file_.write(bytes.data(), bytes.size()) != bytes.size())
             return fail(
                 QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
+        written_ += bytes.size();
+        if (hooks_.digest)
+            hooks_.digest->available(at_ + written_);
+        if (hooks_.written && std::chrono::steady_clock::now() - lastWritten_ >= kWrittenEvery) {
+            lastWritten_ = std::chrono::steady_clock::now();
+            hooks_.written(at_ + written_);
+        }
         return {};
     }
 
@@ -152,9 +197,13 @@ private:
     const qint64 start_;
     ResumePoint& resume_;
     TransferCounters counters_;
+    const TransferHooks& hooks_;
+    HttpCancel* cancel_;
+    std::chrono::steady_clock::time_point lastWritten_;
     Mode mode_ = Mode::Waiting;
     qint64 at_ = 0;       // file offset of the answer's first byte
     qint64 received_ = 0; // body bytes taken
+    qint64 written_ = 0;  // of them, in the file
     qint64 expectedEnd_ = -1;
     QString refusal_;
     QByteArray buffer_;
@@ -206,7 +255,8 @@ std::optional<ContentRange> parseContentRange(QByteArrayView value) {
 
 TransferOutcome transferWithResume(HttpAccess& http, const QUrl& url, const QString& path,
                                    ResumePoint& resume, const TransferOptions& options,
-                                   HttpCancel* cancel, TransferCounters counters) {
+                                   HttpCancel* cancel, TransferCounters counters,
+                                   const TransferHooks& hooks) {
     QFile file(path);
     // Kept as it is: only a 200 empties it.
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
@@ -217,7 +267,7 @@ TransferOutcome transferWithResume(HttpAccess& http, const QUrl& url, const QStr
         return ended(TransferEnd::Failed, file, false,
                      QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 
-    FileSink sink(file, start, resume, counters);
+    FileSink sink(file, start, resume, counters, hooks, cancel);
     HttpRequest request;
     request.url = url;
     request.timeouts = {options.timeouts.connectMs, options.timeouts.stallMs};
@@ -226,6 +276,8 @@ TransferOutcome transferWithResume(HttpAccess& http, const QUrl& url, const QStr
     request.cancel = cancel;
     request.wait = HttpWait::AllEvents; // a worker thread: nothing else waits on its events
     // Byte offsets must count the content as stored, never a compressed form of it.
+    if (hooks.limiter && hooks.limiter->limited())
+        request.readBuffer = kLimitSlice;
     request.header("Accept-Encoding", "identity");
     if (!options.userAgent.isEmpty())
         request.header("User-Agent", options.userAgent);
@@ -236,6 +288,10 @@ TransferOutcome transferWithResume(HttpAccess& http, const QUrl& url, const QStr
     const Result<HttpResponse> response = http.send(request);
     const Status flushed = sink.flush();
     const bool appended = sink.appended();
+    if (hooks.written && sink.mode() == Mode::Write)
+        hooks.written(file.size());
+    if (sink.mode() == Mode::HandedOver)
+        return ended(TransferEnd::HandedOver, file, false);
     if (cancel && cancel->isCancelled())
         return ended(TransferEnd::Stopped, file, appended, QStringLiteral("stopped"));
     if (!flushed)

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace qor {
@@ -22,10 +23,20 @@ class HttpAccess;
 class HttpCancel;
 class HttpHead;
 
+// Connections a large file is fetched over at most, unless the publisher says otherwise.
+inline constexpr int kDefaultDownloadConnections = 8;
+
 struct TransferOptions {
     TransferTimeouts timeouts;
     int maxRedirects = 5;
-    QByteArray userAgent; // empty: the access point's own
+    QByteArray userAgent = {}; // empty: the access point's own
+    // Segmented transfers of a file served with ranges: at most this many connections at
+    // once (1: one connection, as for any other file).
+    int connections = kDefaultDownloadConnections;
+    // Files smaller than this keep one connection.
+    qint64 segmentThreshold = 16 << 20;
+    // Bytes per second over all connections of a download; 0: no limit.
+    qint64 rateLimit = 0;
 };
 
 // What the transfers of one file know about the content whose bytes the file holds; kept
@@ -40,6 +51,7 @@ enum class TransferEnd {
     Interrupted, // the answer broke off (cut, stalled, shorter than announced): resumable
     Failed,      // no usable answer, or the file cannot be written: the bytes there are kept
     Stopped,     // cancelled through the HttpCancel handle
+    HandedOver,  // the hooks took the download over once the answer's head was seen
 };
 
 struct TransferOutcome {
@@ -56,9 +68,26 @@ struct TransferCounters {
     std::atomic<qint64>& total;
 };
 
+class OrderedDigest;
+class RateLimiter;
+
+// What a caller adds to a transfer.
+struct TransferHooks {
+    // The answer's head, before a byte of the file changes, with the offset asked for: a
+    // failure refuses the answer (the transfer fails with its reason), true hands the
+    // download over (the transfer ends with HandedOver, the file untouched).
+    std::function<Result<bool>(const HttpHead& head, qint64 start)> onHead;
+    // Bytes in the file, about once a second and once more at the end.
+    std::function<void(qint64 fileBytes)> written;
+    RateLimiter* limiter = nullptr;
+    OrderedDigest* digest = nullptr;        // told how many bytes from the start are final
+    std::atomic<qint64>* fetched = nullptr; // counts the bytes received over the network
+};
+
 TransferOutcome transferWithResume(HttpAccess& http, const QUrl& url, const QString& path,
                                    ResumePoint& resume, const TransferOptions& options,
-                                   HttpCancel* cancel, TransferCounters counters);
+                                   HttpCancel* cancel, TransferCounters counters,
+                                   const TransferHooks& hooks = {});
 
 // What a later request names in If-Range: the strong ETag (a weak one may not be used there),
 // else Last-Modified; empty when the answer has neither.

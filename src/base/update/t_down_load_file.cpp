@@ -44,9 +44,10 @@ void TDownLoadFile::DownLoad(HttpAccess& http, const TransferOptions& options) {
         if (FDownLoadCount >= kMaxAttempts || stopped())
             return;
         FDownLoadStep.store(dDownLoad);
+        if (!download_)
+            download_ = std::make_unique<PackageDownload>(FFullName, options);
         const TransferOutcome outcome =
-            transferWithResume(http, QUrl(FUrl), FFullName, resume_, options, &cancel_,
-                               {FWorkCountCur, FWorkCountMax});
+            download_->transfer(http, QUrl(FUrl), &cancel_, {FWorkCountCur, FWorkCountMax});
         ++FDownLoadCount;
         ++transfers_;
         resumed_ = resumed_ || outcome.appended;
@@ -57,11 +58,13 @@ void TDownLoadFile::DownLoad(HttpAccess& http, const TransferOptions& options) {
         switch (outcome.end) {
         case TransferEnd::Complete:
             FDownFinish = true;
+            md5_ = download_->md5();
             break;
         case TransferEnd::Interrupted:
             break;
         case TransferEnd::Failed:
         case TransferEnd::Stopped:
+        case TransferEnd::HandedOver:
             return;
         }
     }

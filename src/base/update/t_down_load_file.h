@@ -4,12 +4,14 @@
 #pragma once
 
 #include "net/http_cancel.h"
+#include "update/package_download.h"
 #include "update/package_repair.h"
 #include "update/resumable_transfer.h"
 
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace qor {
@@ -51,6 +53,11 @@ public:
     int transfers() const { return transfers_; }      // transfers made
     bool resumed() const { return resumed_; }         // a transfer continued bytes in the file
     const QString& reason() const { return reason_; } // why the last attempt did not succeed
+    // Once the file is whole: its MD5, computed while it arrived.
+    const QString& md5() const { return md5_; }
+    // Bytes received over the network, the most connections used at once.
+    qint64 fetched() const { return download_ ? download_->fetched() : 0; }
+    int connections() const { return download_ ? download_->connections() : 0; }
     // The repair from the package's directory, once tried.
     const std::optional<RepairReport>& repair() const { return repair_; }
 
@@ -93,7 +100,8 @@ private:
     bool FDownFinish = false;
 
     HttpCancel cancel_;
-    ResumePoint resume_;
+    std::unique_ptr<PackageDownload> download_;
+    QString md5_;
     int transfers_ = 0;
     bool resumed_ = false;
     QString reason_;

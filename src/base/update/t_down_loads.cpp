@@ -5,6 +5,7 @@
 #include "net/http_access.h"
 #include "update/download_log.h"
 #include "update/modify_exe_file_name.h"
+#include "update/segment_map.h"
 #include "update/version_record.h"
 
 #include <QFile>
@@ -116,10 +117,16 @@ Status TDownLoads::GetUpgrade() {
     FRepair = false;
     needed_ = patch ? Package::Patch : cocos ? Package::Cocos : Package::Full;
     const QString fullName = input_.gameDir + kPackageName;
-    // A package of an earlier run is never continued: nothing tells which content it holds.
-    if (QFile::exists(fullName) && !QFile::remove(fullName))
-        return fail(QStringLiteral("cannot delete the old package %1").arg(fullName));
     const QString url = patch ? input_.FPathUrl : cocos ? input_.cocosPackageUrl : input_.FirstZip;
+    // A package left by an earlier run is continued when its map vouches for its bytes (the
+    // same address; the server's validator decides the rest); otherwise nothing tells which
+    // content it holds.
+    const QString mapName = SegmentMap::pathFor(fullName);
+    if (url.isEmpty() || !loadSegmentMap(mapName, url)) {
+        QFile::remove(mapName);
+        if (QFile::exists(fullName) && !QFile::remove(fullName))
+            return fail(QStringLiteral("cannot delete the old package %1").arg(fullName));
+    }
     if (url.isEmpty()) {
         noAddress_ = true;
         reason_ = QStringLiteral("the %1 has no address").arg(packageName(patch, cocos));

@@ -52,7 +52,9 @@ TFrmSetting::TFrmSetting(GameSettings& settings, IDialogs& dialogs, QWidget* mai
       chk3D_(new QCheckBox(QStringLiteral("3D加速"), this)),
       BitBtn1_(new QPushButton(QStringLiteral("确定"), this)),
       BitBtn2_(new QPushButton(QStringLiteral("取消"), this)),
-      LabHomePath_(new QLabel(QStringLiteral("重新设置za目录"), this)) {
+      LabHomePath_(new QLabel(QStringLiteral("重新设置za目录"), this)),
+      LabelDownloadLimit_(new QLabel(texts::kDownloadLimitLabel.toString(), this)),
+      cbbDownloadLimit_(new QComboBox(this)) {
     setObjectName(QStringLiteral("FrmSetting"));
     setWindowTitle(texts::kSettingsCaption.toString());
     setModal(true);
@@ -75,6 +77,8 @@ TFrmSetting::TFrmSetting(GameSettings& settings, IDialogs& dialogs, QWidget* mai
         {BitBtn1_, "BitBtn1", {98, 129, 68, 26}},
         {BitBtn2_, "BitBtn2", {172, 129, 68, 26}},
         {LabHomePath_, "LabHomePath", {18, 129, 76, 26}},
+        {LabelDownloadLimit_, "LabelDownloadLimit", {18, 167, 58, 22}},
+        {cbbDownloadLimit_, "cbbDownloadLimit", {80, 167, 160, 22}},
     };
     for (const auto& item : layout) {
         item.widget->setObjectName(QString::fromLatin1(item.name));
@@ -86,6 +90,7 @@ TFrmSetting::TFrmSetting(GameSettings& settings, IDialogs& dialogs, QWidget* mai
     chkVBlank_->setChecked(true);
     chk3D_->setChecked(true);
     cbbScreenSize_->setEditable(false);
+    cbbDownloadLimit_->setEditable(false);
     BitBtn1_->setDefault(true);
     connect(BitBtn1_, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2_, &QPushButton::clicked, this, &QDialog::reject);
@@ -106,8 +111,11 @@ TFrmSetting::TFrmSetting(GameSettings& settings, IDialogs& dialogs, QWidget* mai
     setTabOrder(chkVBlank_, chk3D_);
     setTabOrder(chk3D_, BitBtn1_);
     setTabOrder(BitBtn1_, BitBtn2_);
+    setTabOrder(BitBtn2_, cbbDownloadLimit_);
 
     FormCreate();
+    // Shown before the first LoadConfig too, so that an OK never drops the limit.
+    showDownloadLimits(settingsDialogView(settings_, {}));
 }
 
 TFrmSetting::~TFrmSetting() = default;
@@ -127,12 +135,24 @@ void TFrmSetting::LoadConfig() {
     chkVBlank_->setChecked(view.chkVBlank);
     chk3D_->setChecked(view.chk3D);
     cbbScreenSize_->setCurrentIndex(view.screenSizeIndex);
+    showDownloadLimits(view);
+}
+
+void TFrmSetting::showDownloadLimits(const SettingsDialogView& view) {
+    cbbDownloadLimit_->clear();
+    for (const qint64 limit : view.downloadLimits)
+        cbbDownloadLimit_->addItem(downloadLimitText(limit), limit);
+    cbbDownloadLimit_->setCurrentIndex(view.downloadLimitIndex);
 }
 
 bool TFrmSetting::FormCloseQuery() {
-    const SettingsDialogChoice choice{chkMainI_->isChecked(), chkWindow_->isChecked(),
-                                      chkVBlank_->isChecked(), chk3D_->isChecked(),
-                                      cbbScreenSize_->currentText()};
+    const SettingsDialogChoice choice{.chkMainI = chkMainI_->isChecked(),
+                                      .chkWindow = chkWindow_->isChecked(),
+                                      .chkVBlank = chkVBlank_->isChecked(),
+                                      .chk3D = chk3D_->isChecked(),
+                                      .screenSize = cbbScreenSize_->currentText(),
+                                      .downloadLimit =
+                                          cbbDownloadLimit_->currentData().toLongLong()};
     if (keepSettingsDialogChoice(settings_, choice))
         return true;
     dialogs_.messageBox(texts::kScreenSizeInvalid.toString() + choice.screenSize, windowTitle(),

@@ -1,5 +1,5 @@
-// The game settings dialog, "游戏设置": window mode, screen size, vertical sync and 3-D. It only
-// shows and forwards; its rules are in settings/settings_dialog.h.
+// The game settings dialog, "游戏设置": window mode, screen size, vertical sync, 3-D and the
+// download limit. It only shows and forwards; its rules are in settings/settings_dialog.h.
 #pragma once
 
 #include "settings/settings_dialog.h"
@@ -28,8 +28,8 @@ class TFrmSetting final : public QDialog, public ISettingsDialog {
     Q_OBJECT
 public:
     using DisplayModes = std::function<QList<QSize>()>;
-    // The client area of the dialog.
-    static constexpr QSize kClientSize{258, 169};
+    // The client area of the dialog: the download limit's row below the buttons.
+    static constexpr QSize kClientSize{258, 203};
 
     // Made once at start-up, over the main window; FormCreate runs here. `dialogs` reports a
     // choice that cannot be kept.
@@ -62,6 +62,7 @@ public:
     QPushButton* BitBtn1() const { return BitBtn1_; }
     QPushButton* BitBtn2() const { return BitBtn2_; }
     QLabel* LabHomePath() const { return LabHomePath_; }
+    QComboBox* cbbDownloadLimit() const { return cbbDownloadLimit_; }
 
     // The link's colours: black, and blue under the mouse.
     static const QColor kLinkColor;
@@ -72,6 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lists the download limits with each one's bytes per second as the item's data.
+    void showDownloadLimits(const SettingsDialogView& view);
+
     GameSettings& settings_;
     IDialogs& dialogs_;
     QPointer<QWidget> mainWindow_;
@@ -86,6 +90,8 @@ private:
     QPushButton* BitBtn1_;
     QPushButton* BitBtn2_;
     QLabel* LabHomePath_;
+    QLabel* LabelDownloadLimit_;
+    QComboBox* cbbDownloadLimit_;
 };
 
 } // namespace qor

@@ -33,12 +33,13 @@ struct AppFixture {
     LauncherState state;
     FakeDialogs dialogs;
     FakeLauncherView view;
-    AppFixture() {
+    explicit AppFixture(std::optional<QJsonObject> extension = std::nullopt) {
         state.exePath = dir.filePath("qorlauncher");
         state.datPath = state.exePath + ".dat";
         DatContents contents;
         contents.record = recordWith(
             {{ExeField::Title, QStringLiteral("青云")}, {ExeField::GameId, QStringLiteral("5")}});
+        contents.extension = std::move(extension);
         writeFile(state.datPath, buildOrFail(contents));
         state.config = readLauncherConfig(state.datPath).valueOr(LauncherConfig());
         state.windowTitle = state.config.record.Title();
@@ -193,7 +194,8 @@ public:
 // The user's folders in the fixture's own folder: the key of remembered passwords is made there.
 struct SettingsFixture : AppFixture {
     QByteArray earlierData = qgetenv("XDG_DATA_HOME");
-    SettingsFixture() {
+    explicit SettingsFixture(std::optional<QJsonObject> extension = std::nullopt)
+        : AppFixture(std::move(extension)) {
         qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
         state.settings.fileName = dir.filePath("青云.ini");
     }
@@ -244,6 +246,32 @@ TEST(TuClientApp, TheSettingsAreReadAtCreationAndSavedAtTheEnd) {
         app.setMainForm(nullptr);
     }
     EXPECT_TRUE(f.fileText().contains(u"分辨率=0")); // saved when the object goes
+}
+
+TEST(TuClientApp, TheUpdateTransfersGetThePublishersCeilingAndThePlayersLimit) {
+    const struct {
+        const char* name;
+        std::optional<QJsonObject> extension;
+        int connections;
+    } cases[] = {
+        {"no extension block", std::nullopt, 8},
+        {"a ceiling", QJsonObject{{"download_connections", 3}}, 3},
+        {"no segments", QJsonObject{{"download_connections", 1}}, 1},
+    };
+    for (const auto& c : cases) {
+        SettingsFixture f(c.extension);
+        writeFile(f.state.settings.fileName, toAnsi(u"[客户端]\r\n下载限速=2000000\r\n"));
+        f.state.timeouts.transfer = {1234, 5678};
+        TuClientApp app(f.state, f.dialogs);
+        const TransferOptions options = app.transferOptions();
+        EXPECT_EQ(options.connections, c.connections) << c.name;
+        EXPECT_EQ(options.rateLimit, 2'000'000) << c.name;
+        EXPECT_EQ(options.timeouts.stallMs, 1234) << c.name;
+        EXPECT_EQ(options.timeouts.connectMs, 5678) << c.name;
+        // The dialog's choice holds from the next update window on.
+        f.state.settings.downloadLimit = 0;
+        EXPECT_EQ(app.transferOptions().rateLimit, 0) << c.name;
+    }
 }
 
 TEST(TuClientApp, RememberedAccountsGoThroughTheAccountControls) {

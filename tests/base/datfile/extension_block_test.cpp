@@ -50,6 +50,28 @@ TEST(ExtensionBlock, DefaultsAreLoopbackAndTheAccountServiceUsesHttps) {
     EXPECT_EQ(LauncherExtension::fromJson({{"ip_page", 5}}).ipPage, e.ipPage);
 }
 
+TEST(ExtensionBlock, DownloadConnectionsAreAWholeNumberFrom1To32ElseTheDefault) {
+    EXPECT_EQ(LauncherExtension::defaults().downloadConnections, 8);
+    EXPECT_EQ(LauncherExtension::fromJson({}).downloadConnections, 8);
+    const struct {
+        const char* json; // the block's text
+        int connections;
+    } cases[] = {
+        {R"({"download_connections": 1})", 1},     {R"({"download_connections": 32})", 32},
+        {R"({"download_connections": 4.0})", 4},   {R"({"download_connections": 1e1})", 10},
+        {R"({"download_connections": 0})", 8},     {R"({"download_connections": 33})", 8},
+        {R"({"download_connections": -4})", 8},    {R"({"download_connections": 2.5})", 8},
+        {R"({"download_connections": 1e300})", 8}, {R"({"download_connections": "4"})", 8},
+        {R"({"download_connections": null})", 8},  {R"({"download_connections": true})", 8},
+        {R"({"download_connections": [4]})", 8},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QJsonObject> block = decodeExtensionBlock(encodeExtensionText(c.json));
+        ASSERT_TRUE(block) << c.json;
+        EXPECT_EQ(LauncherExtension::fromJson(*block).downloadConnections, c.connections) << c.json;
+    }
+}
+
 TEST(ExtensionBlock, BytesThatAreNotOursMeanNoBlock) {
     QRandomGenerator random(7);
     for (int n : {0, 7, 8, 15, 16, 64, 1000}) {

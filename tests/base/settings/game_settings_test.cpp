@@ -109,7 +109,7 @@ TEST(GameSettings, LoadReadsEveryValueAndAMissingFileChangesNothing) {
     }
 }
 
-TEST(GameSettings, SaveWritesTheFiveClientKeysAndLeavesTheRest) {
+TEST(GameSettings, SaveWritesTheSixClientKeysAndLeavesTheRest) {
     SettingsRig rig;
     rig.writeText(QStringLiteral("[Config]\r\nFullScreen=yes\r\n[客户端]\r\n默认服务器=3\r\n"
                                  "other=kept\r\n[UerID]\r\npams=00ff\r\n"));
@@ -118,12 +118,13 @@ TEST(GameSettings, SaveWritesTheFiveClientKeysAndLeavesTheRest) {
     rig.settings.resolutionIndex = 2;
     rig.settings.fullScreen = true;
     rig.settings.verticalSync = false;
+    rig.settings.downloadLimit = 20'000'000;
     rig.settings.fullScreenText = QStringLiteral("No"); // never written by the launcher
     ASSERT_TRUE(rig.flow().SaveSettings());
     EXPECT_EQ(fromAnsi(rig.bytes()), QStringLiteral("[Config]\r\nFullScreen=yes\r\n"
                                                     "[客户端]\r\n默认服务器=42\r\nother=kept\r\n"
                                                     "默认账号=玩家一\r\n分辨率=2\r\n窗口化=1\r\n"
-                                                    "垂直同步=0\r\n"
+                                                    "垂直同步=0\r\n下载限速=20000000\r\n"
                                                     "[UerID]\r\npams=00ff\r\n"));
 
     // Without a configured file nothing is read or written.
@@ -131,6 +132,42 @@ TEST(GameSettings, SaveWritesTheFiveClientKeysAndLeavesTheRest) {
     none.settings.fileName.clear();
     EXPECT_TRUE(none.flow().SaveSettings());
     EXPECT_TRUE(QDir(none.dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(GameSettings, TheDownloadLimitRoundTripsAndAnythingElseReadsAsOff) {
+    const struct {
+        const char* name;
+        std::optional<QString> stored; // none: no key
+        qint64 limit;
+    } cases[] = {
+        {"no key", std::nullopt, 0},
+        {"off", QStringLiteral("0"), 0},
+        {"a choice", QStringLiteral("5000000"), 5'000'000},
+        {"beyond 32 bits", QStringLiteral("5000000000"), 5'000'000'000},
+        {"blanks", QStringLiteral(" 2000000 "), 2'000'000},
+        {"negative", QStringLiteral("-1000000"), 0},
+        {"a unit", QStringLiteral("1MB"), 0},
+        {"a fraction", QStringLiteral("1.5"), 0},
+        {"empty", QString(), 0},
+        {"beyond 64 bits", QStringLiteral("99999999999999999999"), 0},
+    };
+    for (const auto& c : cases) {
+        SettingsRig rig;
+        rig.writeText(QStringLiteral("[客户端]\r\n分辨率=1\r\n") +
+                      (c.stored ? QStringLiteral("下载限速=") + *c.stored + QStringLiteral("\r\n")
+                                : QString()));
+        rig.settings.downloadLimit = 7; // a re-read replaces what the dialog chose before
+        rig.flow().LoadSettings();
+        EXPECT_EQ(rig.settings.downloadLimit, c.limit) << c.name;
+        EXPECT_EQ(rig.settings.resolutionIndex, 1) << c.name;
+
+        ASSERT_TRUE(rig.flow().SaveSettings());
+        EXPECT_EQ(rig.ini().readString(u"客户端", u"下载限速", {}), QString::number(c.limit))
+            << c.name;
+        rig.settings.downloadLimit = 7;
+        rig.flow().LoadSettings();
+        EXPECT_EQ(rig.settings.downloadLimit, c.limit) << c.name;
+    }
 }
 
 TEST(GameSettings, DownloadLevelIsSetBackToTheMiddleAndTheDropDownsChangeTheValues) {
@@ -166,7 +203,7 @@ TEST(GameSettings, DownloadLevelIsSetBackToTheMiddleAndTheDropDownsChangeTheValu
     EXPECT_EQ(rig.settings.g_sResolution, "1920x1080");
 }
 
-TEST(SettingsDialog, CancelWritesNothingAndOkWritesAllFiveKeys) {
+TEST(SettingsDialog, CancelWritesNothingAndOkWritesAllSixKeys) {
     for (const bool ok : {false, true}) {
         SettingsRig rig;
         const QByteArray before =
@@ -184,7 +221,7 @@ TEST(SettingsDialog, CancelWritesNothingAndOkWritesAllFiveKeys) {
         }
         const IniFile ini = rig.ini();
         for (const QStringView key :
-             {u"默认账号", u"默认服务器", u"分辨率", u"窗口化", u"垂直同步"})
+             {u"默认账号", u"默认服务器", u"分辨率", u"窗口化", u"垂直同步", u"下载限速"})
             EXPECT_TRUE(ini.valueExists(u"客户端", key)) << key.toString().toStdString();
         EXPECT_EQ(ini.readString(u"客户端", u"分辨率", {}), "8");
         EXPECT_TRUE(rig.bytes().startsWith(toAnsi(u"; the player's own line\r\n")));
@@ -231,26 +268,63 @@ TEST(SettingsDialog, LoadConfigShowsTheSettingsAndOkKeepsTheChoice) {
     EXPECT_EQ(settingsDialogView(settings, {"1920x1080", "800x600"}).screenSizeIndex, 0);
     EXPECT_EQ(settingsDialogView(settings, {}).screenSizeIndex, -1);
 
-    ASSERT_TRUE(keepSettingsDialogChoice(settings, {false, true, true, false, "1280x720"}));
+    ASSERT_TRUE(
+        keepSettingsDialogChoice(settings, {false, true, true, false, "1280x720", 10'000'000}));
     EXPECT_TRUE(settings.notClassic);
     EXPECT_FALSE(settings.fullScreen);
     EXPECT_TRUE(settings.verticalSync);
     EXPECT_FALSE(settings.do3D);
     EXPECT_EQ(QSize(settings.dialogWidth, settings.dialogHeight), QSize(1280, 720));
+    EXPECT_EQ(settings.downloadLimit, 10'000'000);
 
     // No number on a side of the "x": nothing changes (the dialog stays open).
     for (const QString& text :
          {QStringLiteral("1280"), QStringLiteral("x720"), QStringLiteral("1280x"),
           QStringLiteral("1280x720x2"), QStringLiteral("axb"), QString()}) {
         const GameSettings before = settings;
-        EXPECT_FALSE(keepSettingsDialogChoice(settings, {true, false, false, true, text}))
+        EXPECT_FALSE(keepSettingsDialogChoice(settings, {true, false, false, true, text, 0}))
             << text.toStdString();
         EXPECT_EQ(settings.notClassic, before.notClassic);
         EXPECT_EQ(settings.fullScreen, before.fullScreen);
         EXPECT_EQ(settings.dialogWidth, before.dialogWidth);
+        EXPECT_EQ(settings.downloadLimit, before.downloadLimit);
     }
     // A dialog larger than the window: the halves are cut toward zero.
     EXPECT_EQ(centredOver(QRect(10, 10, 100, 100), QSize(103, 51)), QPoint(9, 34));
+}
+
+TEST(SettingsDialog, TheDownloadLimitsListTheChoicesAndKeepAnyOtherLimit) {
+    const QStringList choices{"不限速", "1 MB/s", "2 MB/s", "5 MB/s", "10 MB/s", "20 MB/s"};
+    const struct {
+        qint64 limit;
+        QStringList texts;
+        int selected;
+    } cases[] = {
+        {0, choices, 0},
+        {5'000'000, choices, 3},
+        {20'000'000, choices, 5},
+        {3'000'000, {"不限速", "1 MB/s", "2 MB/s", "3 MB/s", "5 MB/s", "10 MB/s", "20 MB/s"}, 3},
+        {1'500'000,
+         {"不限速", "1 MB/s", "1500000 B/s", "2 MB/s", "5 MB/s", "10 MB/s", "20 MB/s"},
+         2},
+        {12, {"不限速", "12 B/s", "1 MB/s", "2 MB/s", "5 MB/s", "10 MB/s", "20 MB/s"}, 1},
+        {5'000'000'000, choices + QStringList{"5000 MB/s"}, 6},
+    };
+    for (const auto& c : cases) {
+        GameSettings settings;
+        settings.downloadLimit = c.limit;
+        const SettingsDialogView view = settingsDialogView(settings, {"1024x768"});
+        QStringList texts;
+        for (const qint64 limit : view.downloadLimits)
+            texts.append(downloadLimitText(limit));
+        EXPECT_EQ(texts, c.texts) << c.limit;
+        ASSERT_EQ(view.downloadLimitIndex, c.selected) << c.limit;
+        // OK without touching the box keeps the limit.
+        GameSettings kept;
+        ASSERT_TRUE(keepSettingsDialogChoice(
+            kept, {true, true, true, true, "1024x768", view.downloadLimits[c.selected]}));
+        EXPECT_EQ(kept.downloadLimit, c.limit);
+    }
 }
 
 TEST(GameSettings, EveryServerListBringsTheServersDefaultsThenThePlayersFile) {
@@ -344,7 +418,8 @@ TEST(GameSettings, PythonConfigParserReadsTheLaunchersFile) {
                            {QStringLiteral("默认服务器"), "1007"},
                            {QStringLiteral("分辨率"), "1"},
                            {QStringLiteral("窗口化"), "0"},
-                           {QStringLiteral("垂直同步"), "1"}}));
+                           {QStringLiteral("垂直同步"), "1"},
+                           {QStringLiteral("下载限速"), "0"}}));
     EXPECT_EQ(read["UerID"].toObject()["pams"].toString(), rig.pams());
 }
 
