@@ -70,7 +70,8 @@ TEST(QorpackDat, BuildThenShowRoundTripsEveryFieldInBothForms) {
         };
         if (current)
             spec.insert("extension", QJsonObject{{"account_base", "http://127.0.0.1:9"},
-                                                 {"handshake_key1", "钥匙"}});
+                                                 {"handshake_key1", "钥匙"},
+                                                 {"download_connections", 4}});
         writeJson(dir.filePath("spec.json"), spec);
 
         const ToolRun build =
@@ -90,7 +91,8 @@ TEST(QorpackDat, BuildThenShowRoundTripsEveryFieldInBothForms) {
         if (current) {
             EXPECT_EQ(shown["extension"].toObject(),
                       (QJsonObject{{"account_base", "http://127.0.0.1:9"},
-                                   {"handshake_key1", QStringLiteral("钥匙")}}));
+                                   {"handshake_key1", QStringLiteral("钥匙")},
+                                   {"download_connections", 4}}));
         } else {
             EXPECT_TRUE(shown["extension"].isNull());
         }
@@ -137,6 +139,10 @@ TEST(QorpackDat, BuildRefusesWhatTheLauncherWouldMisreadOrCannotHold) {
         {json({{"extension", QJsonObject{{"ip_page", 8080}}}}),
          "extension.ip_page must be a text, not a number"},
         {json({{"extension", "http://x"}}), "extension must be an object, not a text"},
+        {json({{"extension", QJsonObject{{"download_connections", "8"}}}}),
+         "extension.download_connections must be a whole number from 1 to 32, not a text"},
+        {json({{"extension", QJsonObject{{"download_connections", 33}}}}),
+         "extension.download_connections must be a whole number from 1 to 32, not a number"},
         {json({{"required", QJsonObject{}}}), "required must be an array, not an object"},
         {json({{"required", QJsonArray{"lib.dll"}}}), "required[0] must be an object, not a text"},
         {json({{"required", QJsonArray{QJsonObject{{"file", "lib.dll"}, {"compress", "yes"}}}}}),

@@ -140,10 +140,20 @@ QJsonObject extensionOf(const QJsonValue& value) {
     if (!value.isObject())
         wrongType(QStringLiteral("extension"), "an object", value);
     const QJsonObject extension = value.toObject();
-    onlyKeys(extension, LauncherExtension::keys(), QStringLiteral("extension"));
-    for (auto it = extension.begin(); it != extension.end(); ++it)
-        if (!it.value().isString())
+    const QString connections = QStringLiteral("download_connections");
+    onlyKeys(extension, LauncherExtension::keys() + QStringList{connections},
+             QStringLiteral("extension"));
+    for (auto it = extension.begin(); it != extension.end(); ++it) {
+        if (it.key() == connections) {
+            const double n = it.value().toDouble(-1);
+            if (!it.value().isDouble() || n != double(qint64(n)) ||
+                n < LauncherExtension::kMinConnections || n > LauncherExtension::kMaxConnections)
+                wrongType(QStringLiteral("extension.%1").arg(it.key()),
+                          "a whole number from 1 to 32", it.value());
+        } else if (!it.value().isString()) {
             wrongType(QStringLiteral("extension.%1").arg(it.key()), "a text", it.value());
+        }
+    }
     return extension;
 }
 

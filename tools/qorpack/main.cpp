@@ -44,9 +44,9 @@ const Command kCommands[] = {
      "       runs the whole start chain; prints one JSON event per line, the result last",
      checkStart},
     {"check download",
-     "URL -o FILE\n"
+     "URL -o FILE [--limit BYTES_PER_SECOND] [--connections N]\n"
      "       continues a partial FILE as the launcher would; prints\n"
-     "       {bytes, md5, transfers, resumed, status, reason}",
+     "       {bytes, md5, transfers, resumed, status, reason, connections, fetched}",
      checkDownload},
     {"check repair",
      "--dat FILE.dat --game-dir DIR\n"

@@ -24,9 +24,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One request's share: small enough that a kill loses little and the last connections finish
-// together, large enough that requests cost nothing next to their bytes.
-constexpr qint64 kChunk = 4 << 20;
+// One request's share: small enough that a kill loses little, that every connection gets
+// several and that the last ones finish together; large enough that requests cost nothing
+// next to their bytes.
+constexpr qint64 kLargestChunk = 4 << 20;
+constexpr qint64 kSmallestChunk = 256 << 10;
+constexpr int kChunksPerConnection = 4;
+
+qint64 chunkFor(qint64 total, int connections) {
+    return std::clamp(total / (qint64(connections) * kChunksPerConnection), kSmallestChunk,
+                      kLargestChunk);
+}
 constexpr qsizetype kWriteBlock = 1 << 20;
 // The limiter is asked in slices: a stop is seen within one.
 constexpr qint64 kLimitSlice = 64 * 1024;
@@ -43,7 +51,8 @@ constexpr int kTriesPerConnection = 3;
 // The chunks still to fetch and those being fetched, with the map of what is in the file.
 class Plan {
 public:
-    explicit Plan(SegmentMap& map) : map_(map), queue_(map.missing()) {}
+    Plan(SegmentMap& map, qint64 chunk) : map_(map), queue_(map.missing()), chunk_(chunk) {}
+    qint64 chunk() const { return chunk_; }
 
     struct Active {
         ByteSpan span;
@@ -56,7 +65,7 @@ public:
             return nullptr;
         ByteSpan& front = queue_.first();
         auto active = std::make_shared<Active>();
-        active->span = {front.first, std::min(front.end, front.first + kChunk)};
+        active->span = {front.first, std::min(front.end, front.first + chunk_)};
         front.first = active->span.end;
         if (front.size() <= 0)
             queue_.removeFirst();
@@ -115,6 +124,7 @@ private:
     SegmentMap& map_;
     QList<ByteSpan> queue_;
     std::vector<std::shared_ptr<Active>> active_;
+    const qint64 chunk_;
     bool changed_ = false;
 };
 
@@ -309,14 +319,14 @@ TransferOutcome segmentedTransfer(const QUrl& url, const QString& path, SegmentM
                         .arg(map.total)
                         .arg(path, file.errorString())};
     }
-    Plan plan(map);
+    const int ceiling = std::max(1, options.connections);
+    Plan plan(map, chunkFor(map.total, ceiling));
     counters.total.store(map.total);
     std::atomic<qint64> done{map.doneBytes()};
     counters.done.store(done.load());
     if (shared.digest)
         shared.digest->available(map.prefix());
 
-    const int ceiling = std::max(1, options.connections);
     std::vector<std::unique_ptr<Connection>> connections;
     const auto open = [&] {
         connections.push_back(
@@ -394,7 +404,7 @@ TransferOutcome segmentedTransfer(const QUrl& url, const QString& path, SegmentM
             for (const auto& connection : connections)
                 connection->receivedAtMeasure = connection->received.load();
             if (growing && int(connections.size()) < ceiling &&
-                plan.left() > qint64(connections.size()) * kChunk) {
+                plan.left() > qint64(connections.size()) * plan.chunk()) {
                 if (rate > rateWhenAdded * kGrowth) {
                     rateWhenAdded = rate;
                     open();

@@ -480,3 +480,22 @@ TEST(TFileDownManager, TheFirstRegistrationOfANameWins) {
     EXPECT_EQ(item->Path, "$\\bin");
     EXPECT_FALSE(files.Find("other.dll"));
 }
+
+// A package cut twice is not fetched again from nothing by the next start: its map beside it
+// vouches for the bytes there, and the server's validator for the rest.
+TEST_F(UpgradeFlow, APackageLeftPartialIsContinuedByTheNextStart) {
+    QordevRunner dev(packages(
+        {{"faults", QJsonArray{QJsonObject{{"cut_at", 30000}}, QJsonObject{{"cut_at", 60000}}}}}));
+    UpgradeInput in = input(dev);
+    in.FirstVer = "1.0";
+    EXPECT_EQ(run(in).outcome, UpgradeOutcome::NotInstalled);
+    EXPECT_EQ(readBytes(game("mod_zelk.zip")).size(), 60000);
+    const UpgradeResult next = run(in);
+    EXPECT_EQ(next.outcome, UpgradeOutcome::Installed) << next.reason.toStdString();
+    const QList<QJsonObject> requests = dev.requests("/full.zip");
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[2]["headers"].toObject()["Range"].toString(), "bytes=60000-");
+    EXPECT_FALSE(requests[2]["headers"].toObject()["If-Range"].toString().isEmpty());
+    EXPECT_EQ(readBytes(game(kExe)), "full client");
+    EXPECT_FALSE(QFile::exists(game("mod_zelk.zip.qor-segments")));
+}
