@@ -20,36 +20,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include "compare_support.h"
 
-extern char** environ;
+#include <cstdio>
 
 namespace {
 
 constexpr int kPasses = 5;
-
-bool makeFile(const QString& path, qint64 mib) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    QRandomGenerator random(7);
-    for (qint64 i = 0; i < mib; ++i) {
-        random.fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
-        if (file.write(chunk) != chunk.size())
-            return false;
-    }
-    return true;
-}
-
-double cpuSeconds(const rusage& usage) {
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Processor time of the last engine or curl run (user and system, every thread).
 double lastCpu = 0;
@@ -65,10 +42,12 @@ double engine(const QString& url, const QString& path, int expectedTransfers) {
     getrusage(RUSAGE_SELF, &before);
     QElapsedTimer timer;
     timer.start();
-    file.DownLoad(http, {});
+    qor::TransferOptions options;
+    options.connections = 1; // the one-connection path (nginx_compare measures segments)
+    file.DownLoad(http, options);
     const double seconds = timer.nsecsElapsed() / 1e9;
     getrusage(RUSAGE_SELF, &after);
-    lastCpu = cpuSeconds(after) - cpuSeconds(before);
+    lastCpu = bench::cpuSeconds(after) - bench::cpuSeconds(before);
     if (!file.DownFinish() || file.transfers() != expectedTransfers) {
         std::fprintf(stderr, "engine: %s after %d transfers\n", qPrintable(file.reason()),
                      file.transfers());
@@ -79,50 +58,17 @@ double engine(const QString& url, const QString& path, int expectedTransfers) {
 
 double curl(const QString& url, const QString& path) {
     QFile::remove(path);
-    const QByteArray u = url.toLocal8Bit();
-    const QByteArray p = path.toLocal8Bit();
-    char* argv[] = {const_cast<char*>("curl"),        const_cast<char*>("-s"),
-                    const_cast<char*>("-o"),          const_cast<char*>(p.constData()),
-                    const_cast<char*>(u.constData()), nullptr};
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    int status = 0;
-    rusage usage{};
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv, environ) != 0 ||
-        wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "curl failed\n");
-        return -1;
-    }
-    lastCpu = cpuSeconds(usage);
-    return timer.nsecsElapsed() / 1e9;
+    const bench::ProgramRun run = bench::runProgram({"curl", "-s", "-o", path, url});
+    lastCpu = run.cpu;
+    return run.ok ? run.seconds : -1;
 }
 
 // Peak resident memory (KiB) of one `qorpack check download` run.
 long peakKib(const QString& qorpack, const QString& url, const QString& path) {
     QFile::remove(path);
-    const QByteArray program = qorpack.toLocal8Bit();
-    const QByteArray u = url.toLocal8Bit();
-    const QByteArray p = path.toLocal8Bit();
-    char* argv[] = {const_cast<char*>(program.constData()),
-                    const_cast<char*>("check"),
-                    const_cast<char*>("download"),
-                    const_cast<char*>(u.constData()),
-                    const_cast<char*>("-o"),
-                    const_cast<char*>(p.constData()),
-                    nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0)
-        return -1;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+    const bench::ProgramRun run =
+        bench::runProgram({qorpack, "check", "download", url, "-o", path, "--connections", "1"});
+    return run.ok ? run.peakKib : -1;
 }
 
 } // namespace
@@ -134,7 +80,7 @@ int main(int argc, char** argv) {
                                : QString());
     const QString large = dir.filePath(QStringLiteral("large.bin"));
     const QString small = dir.filePath(QStringLiteral("small.bin"));
-    if (!makeFile(large, mib) || !makeFile(small, std::max<qint64>(1, mib / 8))) {
+    if (!bench::makeFile(large, mib) || !bench::makeFile(small, std::max<qint64>(1, mib / 8))) {
         std::fprintf(stderr, "cannot write the packages\n");
         return 1;
     }

@@ -1,9 +1,11 @@
 // The update window end to end, offscreen: a package from qordev is downloaded and unpacked
-// while the bars move, and the window closes by itself.
+// while the bars move, and the window closes by itself. With QOR_SAVE_SCREENSHOT=DIR the
+// window with a download's line is saved as DIR/upgrade-window.png (the README's picture).
 #include "forms/upgrade_download_form.h"
 #include "package_fixture.h"
 #include "qordev_runner.h"
 #include "qstring_printer.h"
+#include "update/transfer_rate.h"
 #include "update/upgrade_window_flow.h"
 
 #include <QApplication>
@@ -115,4 +117,38 @@ TEST(TfrmUpgradeDownload, BarsTakeRangesBeyond32Bits) {
     EXPECT_NEAR(double(bar.value()) / bar.maximum(), 0.5, 1e-6);
     TfrmUpgradeDownload::setBar(bar, huge, huge);
     EXPECT_EQ(bar.value(), bar.maximum());
+}
+
+TEST(TfrmUpgradeDownload, ADownloadsLineWithItsRateFitsAboveTheBars) {
+    TfrmUpgradeDownload form;
+    TransferRate rate; // 2.5 MB/s
+    rate.add(0, 7'500'000);
+    rate.add(2000, 12'500'000);
+    const QString line =
+        downloadingLine(QStringLiteral("mod_zelk.zip"), 12'500'000, 100'000'000, rate);
+    ASSERT_EQ(line,
+              QStringLiteral(
+                  "正在下载 mod_zelk.zip (12500000/100000000)  2.5 MB/s，剩余 87.5 MB，约 0:35"));
+    form.show();
+    const auto* status = form.findChild<QLabel*>("LabelStatus");
+    const auto* caption = form.findChild<QLabel*>("Label3");
+    const auto* current = form.findChild<QProgressBar*>("ProgressBarCurDownload");
+    // A short status stays on its caption's line.
+    EXPECT_NEAR(status->geometry().center().y(), caption->geometry().center().y(), 1);
+
+    form.showStatus(line);
+    form.showCurrentProgress(12'500'000, 100'000'000);
+    form.showOverallProgress(0, 1);
+    // All of it is shown, clear of the bar below.
+    const QSize needed = status->wordWrap()
+                             ? QSize(status->width(), status->heightForWidth(status->width()))
+                             : status->sizeHint();
+    EXPECT_LE(needed.width(), status->width());
+    EXPECT_LE(needed.height(), status->height());
+    EXPECT_LT(status->geometry().bottom(), current->geometry().top());
+    if (const QString dir = qEnvironmentVariable("QOR_SAVE_SCREENSHOT"); !dir.isEmpty()) {
+        const QString path = QDir(dir).filePath(QStringLiteral("upgrade-window.png"));
+        EXPECT_TRUE(form.grab().save(path)) << path.toStdString();
+    }
+    form.close();
 }

@@ -264,14 +264,14 @@ TransferOptions TuClientApp::transferOptions() const {
 UpgradeResult TuClientApp::DoHttp() {
     if (!upgradeWindows_)
         return {};
-    return reportUpgrade(
-        qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput(), transferOptions()));
+    return reportUpgrade(qor::DoHttp(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
+                                     transferOptions(), this));
 }
 
 void TuClientApp::RepairClient() {
     if (upgradeWindows_)
         reportUpgrade(qor::RepairClient(*upgradeWindows_, state_.upgradeWindow, upgradeInput(),
-                                        transferOptions()));
+                                        transferOptions(), this));
 }
 
 // The window closes by itself: why nothing was installed stays on the status line.

@@ -148,10 +148,19 @@ inline constexpr QStringView kUpgradeFinished = u"更新完成...";
 inline constexpr QStringView kUpgradeStopped = u"更新已停止";
 inline constexpr QStringView kUpgradeDownloadingFile = u"正在下载 %1 (%2/%3)";
 inline constexpr QStringView kUpgradeUnpackingFile = u"正在解压缩 %1 (%2/%3)";
-// A repair from the package's directory: files checked of all, then the files it fetches
-// with the bytes received of all it fetches.
+// After kUpgradeDownloadingFile once the rate is known: the rate, then the bytes left when the
+// package's length is known, and the time left at that rate.
+inline constexpr QStringView kUpgradeDownloadRate = u"  %1";
+inline constexpr QStringView kUpgradeBytesLeft = u"，剩余 %1";
+inline constexpr QStringView kUpgradeTimeLeft = u"，约 %1";
+// Sizes (KB of 1000 bytes, MB of 1,000,000) and rates.
+inline constexpr QStringView kSizeKilobytes = u"%1 KB";
+inline constexpr QStringView kSizeMegabytes = u"%1 MB";
+inline constexpr QStringView kRatePerSecond = u"%1/s";
 // The disk of the game directory lacks room for a download: megabytes needed, available.
 inline constexpr QStringView kDiskFull = u"磁盘空间不足：需要 %1 MB，可用 %2 MB";
+// A repair from the package's directory: files checked of all, then the files it fetches
+// with the bytes received of all it fetches.
 inline constexpr QStringView kRepairChecking = u"正在校验客户端文件 (%1/%2)";
 inline constexpr QStringView kRepairFetching = u"正在修复 %1 个文件 (%2/%3)";
 

@@ -36,11 +36,14 @@ qint64 chunkFor(qint64 total, int connections) {
                       kLargestChunk);
 }
 constexpr qsizetype kWriteBlock = 1 << 20;
+// What a connection reads ahead of its sink: enough for full speed; with eight connections
+// the memory stays small.
+constexpr qint64 kReadAhead = 1 << 20;
 // The limiter is asked in slices: a stop is seen within one.
 constexpr qint64 kLimitSlice = 64 * 1024;
 constexpr int kFirstConnections = 2;
 constexpr auto kTick = std::chrono::milliseconds(100);
-constexpr auto kMeasure = std::chrono::milliseconds(1000);
+constexpr auto kMeasure = std::chrono::milliseconds(500);
 constexpr auto kSaveEvery = std::chrono::milliseconds(1000);
 // Another connection is worth it while the total rate grows by this much.
 constexpr double kGrowth = 1.1;
@@ -166,8 +169,14 @@ public:
             const QByteArrayView slice = piece.first(std::min<qint64>(piece.size(), kLimitSlice));
             if (!shared_.limiter.take(slice.size(), stopped_))
                 return fail(QStringLiteral("stopped"));
-            buffer_.append(slice);
             piece = piece.sliced(slice.size());
+            // Large pieces go to the file as they are, small ones are gathered.
+            if (buffer_.isEmpty() && slice.size() >= kWriteBlock / 4) {
+                if (const Status written = put(slice); !written)
+                    return written;
+                continue;
+            }
+            buffer_.append(slice);
             if (buffer_.size() >= kWriteBlock)
                 if (const Status written = flush(); !written)
                     return written;
@@ -178,17 +187,22 @@ public:
     Status flush() {
         if (buffer_.isEmpty())
             return {};
-        const qint64 at = chunk_.span.first + chunk_.written.load();
-        if (!file_.seek(at) || file_.write(buffer_) != buffer_.size())
-            return fail(
-                QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
-        chunk_.written += buffer_.size();
-        done_ += buffer_.size();
+        const Status written = put(buffer_);
         buffer_.clear();
-        return {};
+        return written;
     }
 
 private:
+    Status put(QByteArrayView bytes) {
+        const qint64 at = chunk_.span.first + chunk_.written.load();
+        if (!file_.seek(at) || file_.write(bytes.data(), bytes.size()) != bytes.size())
+            return fail(
+                QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
+        chunk_.written += bytes.size();
+        done_ += bytes.size();
+        return {};
+    }
+
     QFile& file_;
     Plan::Active& chunk_;
     const SegmentMap& map_;
@@ -252,8 +266,8 @@ private:
             request.cancel = &cancel_;
             request.wait = HttpWait::AllEvents;
             request.http2 = false; // over HTTP/2 the connections would become one
-            if (shared_.limiter.limited())
-                request.readBuffer = kLimitSlice; // nothing fetched ahead of the limit
+            // Nothing fetched ahead of a limit.
+            request.readBuffer = shared_.limiter.limited() ? kLimitSlice : kReadAhead;
             request.header("Accept-Encoding", "identity");
             if (!options_.userAgent.isEmpty())
                 request.header("User-Agent", options_.userAgent);

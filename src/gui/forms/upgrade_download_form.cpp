@@ -54,8 +54,14 @@ TfrmUpgradeDownload::TfrmUpgradeDownload() {
     GroupBox1->setGeometry(6, 8, 393, 89);
     Label3 = label(GroupBox1, "Label3", texts::kUpgradeStateLabel, {8, 16});
     LabelStatus = label(GroupBox1, "LabelStatus", texts::kUpgradeGettingInfo, {72, 16});
-    LabelStatus->setFixedWidth(313);
     LabelStatus->setStyleSheet(QStringLiteral("color: #0000FF"));
+    // Room for two lines, centred on Label3's: a download's line with its rate and time left
+    // wraps above the bar, while a short status keeps Label3's line.
+    LabelStatus->ensurePolished();
+    const int height = 2 * LabelStatus->sizeHint().height(); // its text is one line now
+    LabelStatus->setGeometry(72, Label3->y() + (Label3->height() - height) / 2, 313, height);
+    LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelStatus->setWordWrap(true);
     Label1 = label(GroupBox1, "Label1", texts::kUpgradeCurrentLabel, {8, 40});
     ProgressBarCurDownload = bar(GroupBox1, "ProgressBarCurDownload", {72, 40, 313, 17});
     Label2 = label(GroupBox1, "Label2", texts::kUpgradeAllLabel, {8, 64});

@@ -6,12 +6,14 @@
 #include "qstring_printer.h"
 #include "test_paths.h"
 #include "update/t_file_down_manager.h"
+#include "update/transfer_rate.h"
 #include "update/upgrade_window_flow.h"
 #include "update/version_record.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -109,6 +111,22 @@ private:
     std::vector<std::unique_ptr<FakeWindow>> windows_;
 };
 
+// The main window's status line; what it hears once the last window has closed is counted apart.
+class StatusLine final : public IStatusLine {
+public:
+    explicit StatusLine(const Windows& windows) : windows_(windows) {}
+    QStringList lines;
+    int afterClose = 0;
+
+    void Print(TMessageType, const QString& message) override {
+        afterClose += windows_.last && windows_.last->closed;
+        lines.append(message);
+    }
+
+private:
+    const Windows& windows_;
+};
+
 constexpr const char* kExe = "QorVelto/GameClient.exe";
 constexpr const char* kCocosExe = "QorCoCos/CocosPc_release.exe";
 
@@ -160,13 +178,14 @@ protected:
     UpgradeResult run(const UpgradeInput& in, bool repair = false) {
         TransferOptions options;
         options.timeouts.stallMs = 60000; // a stalled test answer is ended by the test, not by time
-        return repair ? RepairClient(windows_, state_, in, options)
-                      : DoHttp(windows_, state_, in, options);
+        return repair ? RepairClient(windows_, state_, in, options, &statusLine_)
+                      : DoHttp(windows_, state_, in, options, &statusLine_);
     }
 
     QTemporaryDir dir_;
     QString gameDir_;
     Windows windows_;
+    StatusLine statusLine_{windows_};
     UpdateWindowState state_;
     const QByteArray fullZip_ = zipBytes(
         {{"QorVelto/GameClient.exe", "full client"}, {"QorVelto/data.bin", randomBytes(100000)}});
@@ -297,6 +316,58 @@ TEST_F(UpgradeFlow, AFullPackageMovesTheVersionAndTheNextRunFetchesThePatch) {
     EXPECT_EQ(dev.requests().size(), 2);
 }
 
+TEST_F(UpgradeFlow, ADownloadShowsItsRateBytesLeftAndTimeLeftAlsoOnTheStatusLine) {
+    // About two seconds at 50 KiB/s: a first second with the counts alone, then the rate.
+    QordevRunner dev(packages({{"rate_kib", 50}}));
+    UpgradeInput in = input(dev);
+    EXPECT_EQ(run(in).outcome, UpgradeOutcome::Installed);
+
+    const QRegularExpression line(
+        QStringLiteral("^正在下载 mod_zelk\\.zip \\((\\d+)/(\\d+)\\)(  ([\\d.]+) (KB|MB)/s，"
+                       "剩余 ([\\d.]+ [KM]B)(，约 ([\\d:]+))?)?$"));
+    QStringList downloading;
+    int withRate = 0;
+    for (const QString& status : windows_.last->statuses) {
+        if (!status.startsWith(QStringLiteral("正在下载 ")))
+            continue;
+        downloading << status;
+        const QRegularExpressionMatch m = line.match(status);
+        ASSERT_TRUE(m.hasMatch()) << status.toStdString();
+        if (m.captured(3).isEmpty()) {
+            EXPECT_EQ(withRate, 0) << status.toStdString(); // once known, the rate stays
+            continue;
+        }
+        ++withRate;
+        const qint64 cur = m.captured(1).toLongLong();
+        const qint64 max = m.captured(2).toLongLong();
+        EXPECT_EQ(max, fullZip_.size());
+        EXPECT_EQ(m.captured(6), formatBytes(max - cur)) << status.toStdString();
+        // Bytes per second: qordev sends no faster than it was told (a wrong unit would).
+        const double rate = m.captured(4).toDouble() * (m.captured(5) == "MB" ? 1e6 : 1e3);
+        EXPECT_LE(rate, 2 * 50 * 1024) << status.toStdString();
+        if (rate >= 1000 && !m.captured(8).isEmpty()) {
+            double shown = 0; // h:mm:ss or m:ss
+            for (const QString& field : m.captured(8).split(':'))
+                shown = shown * 60 + field.toInt();
+            const double expected = double(max - cur) / rate; // from the rounded rate shown
+            EXPECT_NEAR(shown, expected, 1 + 0.05 * expected) << status.toStdString();
+        }
+    }
+    EXPECT_FALSE(downloading.isEmpty());
+    EXPECT_TRUE(line.match(downloading.first()).captured(3).isEmpty())
+        << "no rate from a first sample: " << downloading.first().toStdString();
+    EXPECT_GT(withRate, 0) << downloading.join('|').toStdString();
+
+    // The status line: the window's own lines at a slower pace, ending with the run's end.
+    const QStringList& printed = statusLine_.lines;
+    ASSERT_GE(printed.size(), 2);
+    EXPECT_EQ(printed.last(), QStringLiteral("更新完成..."));
+    for (const QString& text : printed.first(printed.size() - 1))
+        EXPECT_TRUE(downloading.contains(text)) << text.toStdString();
+    EXPECT_LT(printed.size() - 1, downloading.size());
+    EXPECT_EQ(statusLine_.afterClose, 0);
+}
+
 TEST_F(UpgradeFlow, TheGameModuleOfAPackageBecomesTheClientUnlessOneIsThere) {
     const QByteArray module =
         readBytes(qor::test::sourcePath(QStringLiteral("tests/fixtures/pe/game-module.exe")));
@@ -407,6 +478,8 @@ TEST_F(UpgradeFlow, AWindowClosedDuringTheDownloadHearsNothingMore) {
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(windows_.last->shownAfterClose, 0);
+    EXPECT_FALSE(statusLine_.lines.isEmpty()); // the download's first line
+    EXPECT_EQ(statusLine_.afterClose, 0);
     state_.worker.reset(); // the next window, or the end of the process, stops it first
     EXPECT_FALSE(recorded());
 }
@@ -492,10 +565,11 @@ TEST_F(UpgradeFlow, APackageLeftPartialIsContinuedByTheNextStart) {
     EXPECT_EQ(readBytes(game("mod_zelk.zip")).size(), 60000);
     const UpgradeResult next = run(in);
     EXPECT_EQ(next.outcome, UpgradeOutcome::Installed) << next.reason.toStdString();
-    const QList<QJsonObject> requests = dev.requests("/full.zip");
-    ASSERT_EQ(requests.size(), 3);
-    EXPECT_EQ(requests[2]["headers"].toObject()["Range"].toString(), "bytes=60000-");
-    EXPECT_FALSE(requests[2]["headers"].toObject()["If-Range"].toString().isEmpty());
+    // Qt may send a request whose answer broke off once more on its own: only the last one,
+    // the next start's, matters.
+    const QJsonObject last = dev.requests("/full.zip").last()["headers"].toObject();
+    EXPECT_EQ(last["Range"].toString(), "bytes=60000-");
+    EXPECT_FALSE(last["If-Range"].toString().isEmpty());
     EXPECT_EQ(readBytes(game(kExe)), "full client");
     EXPECT_FALSE(QFile::exists(game("mod_zelk.zip.qor-segments")));
 }
