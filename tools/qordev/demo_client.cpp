@@ -32,6 +32,7 @@ struct DemoClient {
     QString version = QStringLiteral("1.0.0");
     QString path = QStringLiteral("/packages/client.zip");
     QString list = QStringLiteral("/demo/update-list.json");
+    qint64 rateKib = 0; // per answer, as a CDN caps each connection; 0: none
 };
 
 Result<DemoClient> demoClientFrom(const QJsonValue& section) {
@@ -45,6 +46,13 @@ Result<DemoClient> demoClientFrom(const QJsonValue& section) {
         return fail(QStringLiteral("demo_client must be an object"));
     const QJsonObject object = section.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == u"rate_kib") {
+            if (!it.value().isDouble() || it.value().toDouble() < 0 ||
+                it.value().toDouble() != double(it.value().toInteger()))
+                return fail(QStringLiteral("demo_client.rate_kib must be a whole number"));
+            demo.rateKib = it.value().toInteger();
+            continue;
+        }
         QString* target = it.key() == u"program"   ? &demo.program
                           : it.key() == u"version" ? &demo.version
                           : it.key() == u"path"    ? &demo.path
@@ -151,7 +159,7 @@ Status addDemoClient(Router& router, DevConfig& config, const QString& folder,
     const QString zipFile = QDir(folder).filePath(QStringLiteral("demo-client.zip"));
     if (const Status written = writeZip(zipFile, entries); !written)
         return written;
-    const QJsonObject package{{"versions", QJsonArray{zipFile}}};
+    const QJsonObject package{{"versions", QJsonArray{zipFile}}, {"rate_kib", demo.rateKib}};
     packages.insert(demo.path, package);
     for (const QString& suffix : cocosSuffixes) {
         const QString cocosPath = QStringLiteral("/cocos/%1/Qorcocos.zip").arg(suffix);

@@ -7,7 +7,8 @@
 //   "demo_client": {"program": "/path/to/qorclient",   default: qorclient beside qordev
 //                   "version": "1.0.0",                the list's FirstVer and the record's
 //                   "path": "/packages/client.zip",    where the package is served
-//                   "list": "/demo/update-list.json"}  where its update list is served
+//                   "list": "/demo/update-list.json",  where its update list is served
+//                   "rate_kib": 0}                     KiB/s per connection, 0: no cap
 //
 // The package is served by the package service (byte ranges and all), also as each Cocos
 // server's package "/cocos/SUFFIX/Qorcocos.zip" (the edition's cocospc_version_url is

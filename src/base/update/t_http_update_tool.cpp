@@ -1,6 +1,7 @@
 #include "update/t_http_update_tool.h"
 
 #include "net/http_access.h"
+#include "update/ordered_digest.h"
 #include "update/resumable_transfer.h"
 
 #include <QFile>
@@ -52,11 +53,18 @@ bool THttpUpdateTool::DoDownload() {
     TransferOptions options;
     options.userAgent = kUserAgent;
     ResumePoint fresh;
-    const TransferOutcome outcome = transferWithResume(
-        *FHttp, QUrl(UpdateItem().Url()), TempFileName(), fresh, options, nullptr, {done, total});
+    fetchedMd5_.clear();
+    OrderedDigest digest(TempFileName());
+    TransferHooks hooks;
+    hooks.digest = &digest;
+    const TransferOutcome outcome =
+        transferWithResume(*FHttp, QUrl(UpdateItem().Url()), TempFileName(), fresh, options,
+                           nullptr, {done, total}, hooks);
     ticker.stop();
     report();
     FDocEnded = outcome.end == TransferEnd::Complete;
+    if (FDocEnded)
+        fetchedMd5_ = digest.finish(outcome.fileSize);
     if (!FDocEnded) {
         qCWarning(lcHttpTool).noquote()
             << "download of" << UpdateItem().Url() << "failed:" << outcome.reason;

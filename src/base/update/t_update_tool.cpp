@@ -163,7 +163,11 @@ Status TUpdateTool::verifyContent(Qt::CaseSensitivity letterCase) {
         if (!QFileInfo(file).isFile())
             return fail(QStringLiteral("the package holds no %1").arg(FUpdateItem.FileName()));
     }
-    if (!sameDigest(file, code, letterCase))
+    // The digest the transfer computed saves reading a plain file once more.
+    const bool same = !FUpdateItem.Zip() && !fetchedMd5_.isEmpty()
+                          ? fetchedMd5_.compare(code, letterCase) == 0
+                          : sameDigest(file, code, letterCase);
+    if (!same)
         return fail(QStringLiteral("the content of %1 does not have the MD5 %2")
                         .arg(FUpdateItem.FileName(), code));
     return {};

@@ -89,6 +89,8 @@ protected:
     void print(const QString& text);
 
     bool FFileISOk = false;
+    // The MD5 of the temporary file, when the transfer computed it while the bytes arrived.
+    QString fetchedMd5_;
 
 private:
     // Unpacks the temporary file into a new extraction folder (once).

@@ -94,6 +94,27 @@ TEST_F(SegmentedDownload, AChangeBetweenSegmentsStartsOverAndNeverMixesVersions)
     EXPECT_EQ(run.md5, md5Hex(v1_));
 }
 
+TEST_F(SegmentedDownload, AStalledConnectionIsDroppedAndItsChunkFetchedAgain) {
+    options_.timeouts.stallMs = 300;
+    // The third request (a segment's) falls silent from its first byte for far longer.
+    QordevRunner dev(packageConfig(
+        "/p", {host(v0_, "v0")},
+        {QJsonObject{}, QJsonObject{}, QJsonObject{{"stall_at", 0}, {"stall_ms", 5000}}}));
+    const Run run = download(dev);
+    ASSERT_TRUE(run.complete) << run.reason.toStdString();
+    EXPECT_EQ(run.transfers, 1);
+    EXPECT_TRUE(readBytes(out()) == v0_);
+    EXPECT_EQ(run.md5, md5Hex(v0_));
+    // The stalled range was asked again.
+    const QList<QJsonObject> requests = dev.requests("/p");
+    ASSERT_GT(requests.size(), 3);
+    const QString stalled = header(requests[2], "Range");
+    int asked = 0;
+    for (const QJsonObject& request : requests)
+        asked += header(request, "Range") == stalled;
+    EXPECT_EQ(asked, 2) << stalled.toStdString();
+}
+
 TEST_F(SegmentedDownload, AMapThatCannotBeTrustedStartsOver) {
     SegmentMap other;
     other.url = "http://elsewhere/p";
