@@ -8,7 +8,9 @@
 //      curl followed by md5sum;
 //   c. the peak resident memory of `qorpack check download` for both sizes;
 //   d. `qorpack check download` killed at half and run again, against the uncut download: the
-//      bytes nginx sent for both runs together, from its access log.
+//      bytes nginx sent for both runs together, from its access log;
+//   e. the bandwidth limit (2 MB/s) over one connection and over several: the average rate of a
+//      download of 20 MB (ten seconds).
 // The best of several passes counts (the first warms the caches).
 //   nginx_compare [BIG_MIB] [DIR]   (default 512 MiB; DIR on a memory file system leaves the
 //   disk's write-back out)
@@ -233,6 +235,30 @@ int main(int argc, char** argv) {
                 "under 5 %%), MD5 %s\n",
                 sent, size, 100.0 * double(sent - size) / double(size),
                 json["md5"].toString() == bigMd5 ? "right" : "WRONG");
+    // (e) The limit, whatever the connections.
+    if (!bench::makeFile(root + "/limit.bin", 20)) // 20 MiB: above the segments' threshold
+        return 1;
+    for (const int connections : {1, 8}) {
+        constexpr qint64 kLimit = 2000 * 1000;
+        QFile::remove(out);
+        QFile::remove(qor::SegmentMap::pathFor(out));
+        qor::HttpAccess http;
+        qor::TDownLoadFile file;
+        file.SetUrl(base + "/limit.bin");
+        file.SetFullName(out);
+        qor::TransferOptions options;
+        options.rateLimit = kLimit;
+        options.connections = connections;
+        QElapsedTimer timer;
+        timer.start();
+        file.DownLoad(http, options);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        const double rate = double(QFileInfo(out).size()) / seconds;
+        std::printf("(e) limit %lld B/s over up to %d connections (%d used): %.0f B/s on "
+                    "average over %.1f s (%+.2f %%, aim within 5 %%)\n",
+                    kLimit, connections, file.connections(), rate, seconds,
+                    100.0 * (rate / double(kLimit) - 1));
+    }
     nginx.kill();
     nginx.waitForFinished();
     return 0;
