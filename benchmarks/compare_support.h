@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -95,6 +98,25 @@ inline ProgramRun runProgram(const QStringList& argv, const QString& out = QStri
     if (!run.ok)
         std::fprintf(stderr, "%s failed\n", qPrintable(argv.first()));
     return run;
+}
+
+// Starts qordev (at `program`) with `config` written beside `folder`'s other files; its base
+// address ("http://127.0.0.1:PORT"), or empty when it did not start.
+inline QString startQordev(QProcess& qordev, const QString& program, const QJsonObject& config,
+                           const QString& folder) {
+    const QString configPath = folder + QStringLiteral("/qordev.json");
+    QFile file(configPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QJsonDocument(config).toJson());
+    file.close();
+    qordev.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    qordev.start(program, {"--config", configPath, "--seconds", "3600"});
+    if (!qordev.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "qordev did not start\n");
+        return {};
+    }
+    return QStringLiteral("http://127.0.0.1:%1").arg(qordev.readLine().trimmed());
 }
 
 } // namespace bench

@@ -93,21 +93,11 @@ int main(int argc, char** argv) {
          QJsonObject{{"/whole", QJsonObject{{"versions", QJsonArray{large}}}},
                      {"/small", QJsonObject{{"versions", QJsonArray{small}}}},
                      {"/cut", QJsonObject{{"versions", QJsonArray{large}}, {"faults", cuts}}}}}};
-    const QString configPath = dir.filePath(QStringLiteral("qordev.json"));
-    QFile configFile(configPath);
-    if (!configFile.open(QIODevice::WriteOnly))
-        return 1;
-    configFile.write(QJsonDocument(config).toJson());
-    configFile.close();
-
     QProcess qordev;
-    qordev.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    qordev.start(QStringLiteral(QORDEV_PATH), {"--config", configPath, "--seconds", "3600"});
-    if (!qordev.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "qordev did not start\n");
+    const QString base =
+        bench::startQordev(qordev, QStringLiteral(QORDEV_PATH), config, dir.path());
+    if (base.isEmpty())
         return 1;
-    }
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(qordev.readLine().trimmed());
     const QString out = dir.filePath(QStringLiteral("out.bin"));
     std::printf("package: %lld MiB from qordev on loopback\n", mib);
 

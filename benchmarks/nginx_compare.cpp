@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -166,22 +167,16 @@ int main(int argc, char** argv) {
                 big, ourBig, curlBig, ourBig / curlBig);
 
     // (a) again with a cap that paces every answer from its first byte.
-    {
-        QFile qordevConfig(dir.filePath("qordev.json"));
-        if (!qordevConfig.open(QIODevice::WriteOnly))
-            return 1;
-        qordevConfig.write(QStringLiteral(R"({"packages": {"/small": {"versions": ["%1"],
-                                              "rate_kib": 8192}}})")
-                               .arg(root + "/small.bin")
-                               .toUtf8());
-    }
     QProcess qordev;
-    qordev.start(QStringLiteral(QORDEV_PATH),
-                 {"--config", dir.filePath("qordev.json"), "--seconds", "600"});
-    if (!qordev.waitForReadyRead(10000))
+    const QString pacedBase = bench::startQordev(
+        qordev, QStringLiteral(QORDEV_PATH),
+        {{"packages",
+          QJsonObject{{"/small", QJsonObject{{"versions", QJsonArray{root + "/small.bin"}},
+                                             {"rate_kib", 8192}}}}}},
+        dir.path());
+    if (pacedBase.isEmpty())
         return 1;
-    const QString paced =
-        QStringLiteral("http://127.0.0.1:%1/small").arg(qordev.readLine().trimmed());
+    const QString paced = pacedBase + "/small";
     const Engine pacedEngine = engine(paced, out);
     const double pacedCurl = curl(paced, out, false);
     std::printf("(a) from qordev, 8 MiB/s per answer from its first byte: engine %.3f s over up to "

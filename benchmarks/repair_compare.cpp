@@ -5,6 +5,8 @@
 // The best of several passes counts, after one that warms the caches (a cold disk is the
 // disk's speed, not the check's).
 //   repair_compare [SIZE_MIB] [FILES] [DIR]   (default 1024 MiB in 2000 files)
+#include "compare_support.h"
+
 #include "net/http_access.h"
 #include "update/package_repair.h"
 
@@ -127,21 +129,12 @@ int main(int argc, char** argv) {
     }
     const QJsonObject config{
         {"packages", QJsonObject{{"/full.zip", QJsonObject{{"versions", QJsonArray{package}}}}}}};
-    const QString configPath = dir.filePath(QStringLiteral("qordev.json"));
-    QFile configFile(configPath);
-    if (!configFile.open(QIODevice::WriteOnly))
-        return 1;
-    configFile.write(QJsonDocument(config).toJson());
-    configFile.close();
     QProcess qordev;
-    qordev.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    qordev.start(QStringLiteral(QORDEV_PATH), {"--config", configPath, "--seconds", "3600"});
-    if (!qordev.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "qordev did not start\n");
+    const QString base =
+        bench::startQordev(qordev, QStringLiteral(QORDEV_PATH), config, dir.path());
+    if (base.isEmpty())
         return 1;
-    }
-    const QString url =
-        QStringLiteral("http://127.0.0.1:%1/full.zip").arg(qordev.readLine().trimmed());
+    const QString url = base + QStringLiteral("/full.zip");
     const QStringList files = filesBelow(client);
     std::printf("client: %lld MiB in %lld files; package %lld bytes\n", mib, qint64(files.size()),
                 QFileInfo(package).size());
