@@ -1,5 +1,6 @@
 // The download engine on loopback against qordev, in one run:
-//   1. a package of SIZE MiB through the engine's transfer loop against `curl -s -o`;
+//   1. a package of SIZE MiB through the engine's transfer loop over one connection, with the
+//      MD5 it computes meanwhile, against `curl -s -o` followed by md5sum;
 //   2. the same download cut at half and resumed, against the uncut one;
 //   3. the peak resident memory of `qorpack check download` (the same loop in its own
 //      process) for the package and for one an eighth of its size.
@@ -56,11 +57,13 @@ double engine(const QString& url, const QString& path, int expectedTransfers) {
     return seconds;
 }
 
+// The engine computes the file's MD5 while it downloads: curl's side gets md5sum after it.
 double curl(const QString& url, const QString& path) {
     QFile::remove(path);
     const bench::ProgramRun run = bench::runProgram({"curl", "-s", "-o", path, url});
-    lastCpu = run.cpu;
-    return run.ok ? run.seconds : -1;
+    const bench::ProgramRun sum = bench::runProgram({"md5sum", path});
+    lastCpu = run.cpu + sum.cpu;
+    return run.ok && sum.ok ? run.seconds + sum.seconds : -1;
 }
 
 // Peak resident memory (KiB) of one `qorpack check download` run.
@@ -129,8 +132,8 @@ int main(int argc, char** argv) {
         theirCpu = std::min(theirCpu, cc);
         ourCpu = std::min(ourCpu, ec);
     }
-    std::printf("engine %.3f s (%.0f MiB/s), curl -s -o %.3f s (%.0f MiB/s), ratio %.3f\n", ours,
-                mib / ours, theirs, mib / theirs, ours / theirs);
+    std::printf("engine %.3f s (%.0f MiB/s), curl -s -o + md5sum %.3f s (%.0f MiB/s), ratio %.3f\n",
+                ours, mib / ours, theirs, mib / theirs, ours / theirs);
     std::printf("processor time: engine %.3f s, curl %.3f s, ratio %.3f\n", ourCpu, theirCpu,
                 ourCpu / theirCpu);
     std::printf("cut at half and resumed %.3f s, uncut %.3f s, ratio %.3f (%+.1f %%)\n", resumed,

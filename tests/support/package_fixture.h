@@ -2,10 +2,13 @@
 // archives, and the qordev section that serves them.
 #pragma once
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -72,6 +75,17 @@ inline QByteArray zipBytes(const QList<ZipEntry>& entries) {
     zip_source_free(target);
     zip_error_fini(&error);
     return bytes;
+}
+
+// Every file below the folder, relative, with its bytes.
+inline QMap<QString, QByteArray> fileTree(const QString& root) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), readBytes(path));
+    }
+    return files;
 }
 
 // The qordev configuration of one package at `path`.

@@ -64,16 +64,6 @@ protected:
         return lines;
     }
 
-    static QMap<QString, QByteArray> tree(const QString& root) {
-        QMap<QString, QByteArray> files;
-        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            files.insert(QDir(root).relativeFilePath(path), readBytes(path));
-        }
-        return files;
-    }
-
     QTemporaryDir dir_;
     std::unique_ptr<QordevRunner> dev_;
     QString dat_;
@@ -123,9 +113,9 @@ TEST_F(QorpackCheckRepair, FetchesOnlyTheDamagedAndTheMissingFile) {
     EXPECT_LT(lines.last()["fetched_bytes"].toInteger(),
               QFileInfo(dir_.filePath("client.zip")).size());
 
-    QMap<QString, QByteArray> expected = tree(freshDir_);
+    QMap<QString, QByteArray> expected = fileTree(freshDir_);
     expected.insert("QorVelto/mine.txt", "left alone");
-    EXPECT_TRUE(tree(gameDir_) == expected);
+    EXPECT_TRUE(fileTree(gameDir_) == expected);
 }
 
 TEST_F(QorpackCheckRepair, WithoutAnInstalledClientItNamesTheFullDownload) {

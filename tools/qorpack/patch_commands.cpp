@@ -5,6 +5,7 @@
 
 #include "codec/ansi_text.h"
 #include "update/unzip_to_dir.h"
+#include "update/zip_handles.h"
 
 #include <zip.h>
 
@@ -30,15 +31,8 @@ constexpr qint64 kChunk = 256 * 1024;
 // An archive without entries: libzip deletes the file instead of writing one.
 constexpr char kEmptyZip[22] = {'P', 'K', 5, 6};
 
-struct ArchiveDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
-
-struct EntryClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using EntryFile = std::unique_ptr<zip_file_t, EntryClose>;
+using Archive = ZipArchive;
+using EntryFile = ZipEntryFile;
 
 void printLines(const QByteArray& lines) {
     std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);

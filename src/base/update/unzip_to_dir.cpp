@@ -2,6 +2,7 @@
 
 #include "codec/ansi_text.h"
 #include "platform.h"
+#include "update/zip_handles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,15 +21,8 @@ namespace {
 
 constexpr qint64 kChunk = 256 * 1024;
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-
-struct EntryCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+using Archive = ZipArchive;
+using Entry = ZipEntryFile;
 
 QString errorText(int code) {
     zip_error_t error;

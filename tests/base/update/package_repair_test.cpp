@@ -198,15 +198,6 @@ protected:
     }
 
     // Every file below the folder, relative, with its bytes.
-    static QMap<QString, QByteArray> tree(const QString& root) {
-        QMap<QString, QByteArray> files;
-        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            files.insert(QDir(root).relativeFilePath(path), readBytes(path));
-        }
-        return files;
-    }
     static QStringList ranges(const QordevRunner& dev) {
         QStringList list;
         for (const QJsonObject& request : dev.requests(kPath))
@@ -256,9 +247,9 @@ TEST_F(PackageRepair, FetchesOnlyTheDamagedAndMissingEntriesAndLeavesOtherFilesA
     EXPECT_EQ(phases[2].files, 2);
     EXPECT_EQ(phases[2].bytes, entries->at(1).rangeBytes() + entries->at(2).rangeBytes());
 
-    QMap<QString, QByteArray> expected = tree(freshDir_);
+    QMap<QString, QByteArray> expected = fileTree(freshDir_);
     expected.insert("QorVelto/extra.txt", "the player's own");
-    EXPECT_TRUE(tree(gameDir_) == expected);
+    EXPECT_TRUE(fileTree(gameDir_) == expected);
 }
 
 TEST_F(PackageRepair, AnIntactClientFetchesOnlyTheDirectory) {

@@ -244,7 +244,7 @@ TEST(UpdateFiles, ProgressOnTheBarsAndTheFilesReadyFlag) {
         FakeLauncherView bars;
         Lines status;
         const UpdateFilesResult result =
-            updateFiles({info, dir.filePath("home"), status, &bars}, type);
+            updateFiles({info, dir.filePath("home"), status, &bars, {}}, type);
         const int count = type == dtSystem ? 2 : 1;
         EXPECT_EQ(bars.progressMaximum[int(IProgressView::Bar::All)], count);
         // Each item advances the bar once at its end (the tool raises no begin or end event).
