@@ -97,8 +97,9 @@ void endInTheMainLoop(int exitCode) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    platform::useBinaryStandardOutput();
+namespace {
+
+int launch(int argc, char** argv) {
     // Before the application object, which needs a display.
     const Result<LauncherOptions> parsed =
         parseLauncherOptions(platform::utf8Arguments(argc, argv));
@@ -175,4 +176,12 @@ int main(int argc, char** argv) {
     if (options.autostart)
         pressStartWhenReady(state, *mainForm);
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::useBinaryStandardOutput();
+    // Everything of the run, windows and settings included, is done and saved by now.
+    platform::endProgram(launch(argc, argv));
 }

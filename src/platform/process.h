@@ -18,6 +18,12 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 // "\n" into "\r\n", and a tool's JSON lines or written files would differ from elsewhere.
 void useBinaryStandardOutput();
 
+// Ends the program with `code` once its own work is done and saved. On Windows the process
+// ends at once, without the libraries' teardown: a thread the system still runs for the
+// program (a name lookup waiting for a slow resolver) would otherwise keep it from ending.
+// Elsewhere as exit().
+[[noreturn]] void endProgram(int code);
+
 // A program to start. The executable is named apart from the arguments, so a blank in its path
 // can never make the system start another program.
 struct ProcessStart {

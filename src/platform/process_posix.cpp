@@ -21,6 +21,10 @@ std::string executablePath() {
 
 void useBinaryStandardOutput() {}
 
+void endProgram(int code) {
+    std::exit(code);
+}
+
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }

@@ -2,6 +2,7 @@
 #include "win32_text.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 
@@ -30,6 +31,12 @@ std::string executablePath() {
 void useBinaryStandardOutput() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+void endProgram(int code) {
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), UINT(code));
+    std::exit(code); // not reached
 }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {

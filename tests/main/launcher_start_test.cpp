@@ -65,7 +65,7 @@ protected:
     }
 
     void remember() {
-        const QString folder = sandbox_.path("config/qorlauncher");
+        const QString folder = sandbox_.settingsFolder();
         QDir().mkpath(folder);
         Result<IniFile> ini = IniFile::open(settingsFileIn(folder, QString::fromUtf8(kTitle)));
         ASSERT_TRUE(ini);
@@ -153,8 +153,18 @@ TEST_F(LauncherStart, AFirstStartFetchesTheClientSignsInStartsItAndEnds) {
 }
 
 TEST_F(LauncherStart, AListNamingANewLauncherAndDatEndsItAndTheNewLauncherStartsOnce) {
-    const QString started = sandbox_.path("started.log");
+#ifdef Q_OS_WIN
+    // A Windows program as the new launcher: the self-update stand-in, which, started without
+    // arguments, appends the last line of its own file to started.log beside it.
+    const QByteArray newLauncher =
+        readFile(qor::test::builtProgram("update_chain_probe")) + "\nnew\n";
+    const QString launcherFile = QStringLiteral("qorlauncher.exe");
+    QString started; // beside the new launcher, once the game directory is known
+#else
+    QString started = sandbox_.path("started.log");
     const QByteArray newLauncher = "#!/bin/sh\necho new >> '" + started.toUtf8() + "'\n";
+    const QString launcherFile = QStringLiteral("qorlauncher");
+#endif
     const QByteArray newDat = "the new configuration";
     writeFile(sandbox_.path("new-launcher"), newLauncher);
     writeFile(sandbox_.path("new-dat"), newDat);
@@ -165,7 +175,7 @@ TEST_F(LauncherStart, AListNamingANewLauncherAndDatEndsItAndTheNewLauncherStarts
                       {"/d/qorlauncher.dat",
                        QJsonObject{{"versions", QJsonArray{sandbox_.path("new-dat")}}}}}}});
     const QJsonObject list{{"LoginURL", dev_->url("/l/qorlauncher")},
-                           {"LoginVerFile", "qorlauncher"},
+                           {"LoginVerFile", launcherFile},
                            {"LoginVerMD5", md5Hex(newLauncher)},
                            {"LoginVerZip", 2},
                            {"DatURL", dev_->url("/d/qorlauncher.dat")},
@@ -185,9 +195,11 @@ TEST_F(LauncherStart, AListNamingANewLauncherAndDatEndsItAndTheNewLauncherStarts
 
     const QString game = gameDirOf(log);
     ASSERT_FALSE(game.isEmpty()) << log.toStdString();
+    if (started.isEmpty())
+        started = game + "started.log";
     EXPECT_TRUE(waitUntil(
         [&] {
-            return MD5File(game + "qorlauncher").valueOr("") == md5Hex(newLauncher) &&
+            return MD5File(game + launcherFile).valueOr("") == md5Hex(newLauncher) &&
                    MD5File(game + "qorlauncher.dat").valueOr("") == md5Hex(newDat) &&
                    QFile::exists(started);
         },

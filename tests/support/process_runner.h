@@ -17,7 +17,7 @@ namespace qor::test {
 class ProcessSandbox {
 public:
     ProcessSandbox() {
-        for (const char* sub : {"home", "data", "config", "runtime"})
+        for (const char* sub : {"home", "data", "config", "runtime", "temp"})
             QDir(root_.path()).mkpath(QLatin1StringView(sub));
         QFile::setPermissions(path("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -26,16 +26,35 @@ public:
         env_.insert("XDG_DATA_HOME", path("data"));
         env_.insert("XDG_CONFIG_HOME", path("config"));
         env_.insert("XDG_RUNTIME_DIR", path("runtime"));
+#ifdef Q_OS_WIN
+        // There the settings files live in the temporary folder.
+        env_.insert("TEMP", QDir::toNativeSeparators(path("temp")));
+        env_.insert("TMP", QDir::toNativeSeparators(path("temp")));
+#endif
         // The platform the tests run on: offscreen, or under Wine the Windows one (whose
         // offscreen event loop spins there).
         env_.insert("QT_QPA_PLATFORM",
                     qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
     }
 
-    QString path(const QString& relative) const { return root_.filePath(relative); }
-    const QProcessEnvironment& environment() const { return env_; }
+    QString path(const QString& relative) const {
+        return root_.filePath(relative);
+    }
+    // Where a launcher started from here keeps its settings files.
+    QString settingsFolder() const {
+#ifdef Q_OS_WIN
+        return path("temp");
+#else
+        return path("config/qorlauncher");
+#endif
+    }
+    const QProcessEnvironment& environment() const {
+        return env_;
+    }
     // For every process started from here on.
-    void setVariable(const QString& name, const QString& value) { env_.insert(name, value); }
+    void setVariable(const QString& name, const QString& value) {
+        env_.insert(name, value);
+    }
 
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& args,
                                     const QString& workingDir = QString()) const {

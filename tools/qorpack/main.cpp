@@ -116,10 +116,7 @@ int usageError(const QString& reason, const QString& usage) {
     return kUsage;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qor::platform::useBinaryStandardOutput();
+int run(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
@@ -148,4 +145,12 @@ int main(int argc, char** argv) {
                                           .arg(args.first(), args[1]),
                                 usages(group));
     return usageError(QStringLiteral("unknown command \"%1\"").arg(args.first()), usages());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qor::platform::useBinaryStandardOutput();
+    // A check's name lookups may still run in the system's threads: the answer is out.
+    qor::platform::endProgram(run(argc, argv));
 }

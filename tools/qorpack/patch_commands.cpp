@@ -74,9 +74,10 @@ struct PatchFile {
     Reason reason = Reason::New;
 };
 
+// rwxr-xr-x or rw-r--r--: the unpacking keeps only whether a file is a program, and a Windows
+// folder has no other bits to give.
 zip_uint32_t unixMode(QFile::Permissions permissions) {
-    const auto bits = zip_uint32_t(permissions.toInt());
-    return ((bits >> 12) & 07) << 6 | ((bits >> 4) & 07) << 3 | (bits & 07);
+    return permissions & QFile::ExeOwner ? 0755 : 0644;
 }
 
 QString rootPrefix(const QString& root) {

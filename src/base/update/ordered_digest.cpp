@@ -91,6 +91,9 @@ void OrderedDigest::run() {
                        reinterpret_cast<const std::uint8_t*>(buffer.data()));
             hashed_ += n;
         }
+        // Closed while waiting: on Windows an open file could be neither deleted nor replaced.
+        if (failed_ || hashed_ >= available_)
+            file.close();
         changed_.notify_all();
     }
 }
