@@ -205,7 +205,10 @@ TEST(QorpackCheckUpdate, FailuresAndSignedLists) {
     const ToolRun keygen = qorpack({"keygen", "-o", dir.filePath("signing.key")});
     ASSERT_EQ(keygen.exitCode, 0) << keygen.err.toStdString();
     const QString publicKey = QString::fromLatin1(keygen.out.trimmed());
+#ifndef Q_OS_WIN
+    // (Windows has no such bits: there the file takes its folder's access list.)
     EXPECT_EQ(QFile::permissions(dir.filePath("signing.key")) & 0x0077, 0) << "owner only";
+#endif
     EXPECT_EQ(qorpack({"keygen", "-o", dir.filePath("signing.key")}).exitCode, 1)
         << "an existing key stays";
     const QString signingKey = QString::fromLatin1(readAll(dir.filePath("signing.key")).trimmed());

@@ -46,7 +46,7 @@ int checkServer(const CommandLine& line) {
 
     const ProbeOutcome outcome = directory.probe(*server, kWaitMs);
     for (const QString& text : directory.statusLines())
-        std::fprintf(stderr, "qorpack: status: %s\n", qPrintable(text));
+        std::fprintf(stderr, "qorpack: status: %s\n", qUtf8Printable(text));
     const QJsonObject report{
         {QStringLiteral("srvid"), srvid},
         {QStringLiteral("name"), server->FDisplayName},

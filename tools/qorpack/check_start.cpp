@@ -51,7 +51,7 @@ struct StartOptions {
 };
 
 void note(const QString& text) {
-    std::fprintf(stderr, "qorpack: %s\n", qPrintable(text));
+    std::fprintf(stderr, "qorpack: %s\n", qUtf8Printable(text));
 }
 
 // A page the sign-in opens (the real-name page) is named, not opened.

@@ -30,7 +30,7 @@ namespace {
 class StderrStatusLine : public IStatusLine {
 public:
     void Print(TMessageType, const QString& message) override {
-        std::fprintf(stderr, "qorpack: %s\n", qPrintable(message));
+        std::fprintf(stderr, "qorpack: %s\n", qUtf8Printable(message));
     }
 };
 
@@ -141,7 +141,7 @@ int checkUpdate(const CommandLine& line) {
     const UpdateListOutcome outcome = list.apply(fetched, false);
     if (!outcome.reason.isEmpty())
         std::fprintf(stderr, "qorpack: the launcher stops reading this list: %s\n",
-                     qPrintable(outcome.reason));
+                     qUtf8Printable(outcome.reason));
     else if (outcome.read == UpdateListRead::Empty)
         std::fputs("qorpack: the update list is empty: the launcher reads nothing\n", stderr);
 

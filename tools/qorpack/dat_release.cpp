@@ -46,7 +46,8 @@ int datRelease(const CommandLine& line) {
         const QByteArray text = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
         for (const QString& note : outcome.notes)
-            std::fprintf(stderr, "qorpack: %s: %s\n", qPrintable(outcome.target), qPrintable(note));
+            std::fprintf(stderr, "qorpack: %s: %s\n", qUtf8Printable(outcome.target),
+                         qUtf8Printable(note));
     }
     return kOk;
 }

@@ -12,12 +12,13 @@
 namespace qor::pack {
 
 int CommandLine::usageError(const QString& reason) const {
-    std::fprintf(stderr, "qorpack: %s\n%s\n", qPrintable(reason.simplified()), qPrintable(usage));
+    std::fprintf(stderr, "qorpack: %s\n%s\n", qUtf8Printable(reason.simplified()),
+                 qUtf8Printable(usage));
     return kUsage;
 }
 
 int exitWith(int status, const QString& reason) {
-    std::fprintf(stderr, "qorpack: %s\n", qPrintable(reason.simplified()));
+    std::fprintf(stderr, "qorpack: %s\n", qUtf8Printable(reason.simplified()));
     return status;
 }
 

@@ -107,12 +107,12 @@ bool isHelp(const QString& arg) {
 }
 
 int help(const QString& text) {
-    std::printf("%s\n", qPrintable(text));
+    std::printf("%s\n", qUtf8Printable(text));
     return kOk;
 }
 
 int usageError(const QString& reason, const QString& usage) {
-    std::fprintf(stderr, "qorpack: %s\n%s\n", qPrintable(reason), qPrintable(usage));
+    std::fprintf(stderr, "qorpack: %s\n%s\n", qUtf8Printable(reason), qUtf8Printable(usage));
     return kUsage;
 }
 

@@ -32,7 +32,7 @@ public:
         if (text == last_)
             return;
         last_ = text;
-        std::fprintf(stderr, "qorpack: update window: %s\n", qPrintable(text));
+        std::fprintf(stderr, "qorpack: update window: %s\n", qUtf8Printable(text));
     }
 
 private:

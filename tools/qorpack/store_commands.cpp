@@ -98,7 +98,7 @@ int storeEncode(const CommandLine& line) {
         QString::fromUtf8(QJsonDocument(*stored).toJson(QJsonDocument::Compact)), *key);
     if (!pams)
         return exitWith(kDamaged, QStringLiteral("%1: %2").arg(line.args[0], pams.error()));
-    std::printf("%s\n", qPrintable(*pams));
+    std::printf("%s\n", qUtf8Printable(*pams));
     return kOk;
 }
 

@@ -24,7 +24,7 @@ int keygen(const CommandLine& line) {
         return exitWith(
             kFailed, QStringLiteral("cannot write %1: %2").arg(line.args[1], file.errorString()));
     // The public half, for the extension block's update_key.
-    std::printf("%s\n", qPrintable(*updatePublicKey(key)));
+    std::printf("%s\n", qUtf8Printable(*updatePublicKey(key)));
     return kOk;
 }
 
