@@ -31,7 +31,8 @@ public:
                         QString::number(seconds), QStringLiteral("--config"), configPath,
                         QStringLiteral("--log"), logPath()});
         // The first line of stdout is the port.
-        const QDeadlineTimer deadline(10000);
+        // A bound, not a speed: under Wine on a loaded machine the start may take seconds.
+        const QDeadlineTimer deadline(30000);
         while (!process_.canReadLine() && process_.state() != QProcess::NotRunning &&
                !deadline.hasExpired())
             process_.waitForReadyRead(100);
