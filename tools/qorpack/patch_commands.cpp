@@ -3,7 +3,6 @@
 // package's layout), and what installing one into a client folder would change.
 #include "command.h"
 
-#include "codec/ansi_text.h"
 #include "update/unzip_to_dir.h"
 #include "update/zip_handles.h"
 
@@ -18,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -235,16 +233,6 @@ Status writePatch(const QString& target, const QString& newRoot,
     return {};
 }
 
-// The launcher's reading of an entry name: with the UTF-8 flag libzip's strict name equals the
-// stored bytes; without it, the name is in the ANSI code page.
-QString entryName(zip_t* archive, zip_uint64_t index) {
-    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-    const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
-    if (!raw || !strict)
-        return {};
-    return std::strcmp(raw, strict) == 0 ? QString::fromUtf8(raw) : fromAnsi(raw);
-}
-
 enum class Change { New, Changed, Same };
 
 // Reads the whole entry (so that damage shows) and compares it with the file it would replace;
@@ -360,7 +348,7 @@ int patchCheck(const CommandLine& line) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = zip_uint64_t(i);
-        const QString name = entryName(archive, index);
+        const QString name = zipEntryName(archive, index);
         zip_stat_t stat;
         zip_stat_init(&stat);
         const qint64 size =

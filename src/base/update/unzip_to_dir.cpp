@@ -36,16 +36,6 @@ QString archiveError(zip_t* archive) {
     return QString::fromUtf8(zip_strerror(archive));
 }
 
-// With the UTF-8 flag libzip's strict reading returns the stored bytes; without it, it turns
-// them from code page 437 into something else unless they are plain ASCII.
-QString entryName(zip_t* archive, zip_uint64_t index) {
-    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-    const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
-    if (!raw || !strict)
-        return {};
-    return std::strcmp(raw, strict) == 0 ? QString::fromUtf8(raw) : fromAnsi(raw);
-}
-
 bool isDirectoryName(QStringView name) {
     return name.endsWith(u'/') || name.endsWith(u'\\');
 }
@@ -112,7 +102,7 @@ Result<UnzipReport> unzip(zip_t* archive, const QString& destDir, const UnzipPro
     UnzipReport report;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        const QString name = entryName(archive, index);
+        const QString name = zipEntryName(archive, index);
         if (const QString reason = unsafeEntryReason(name); !reason.isEmpty()) {
             report.skipped.append({name, reason});
             continue;
@@ -140,6 +130,16 @@ Result<UnzipReport> unzip(zip_t* archive, const QString& destDir, const UnzipPro
 }
 
 } // namespace
+
+// With the UTF-8 flag libzip's strict reading returns the stored bytes; without it, it turns
+// them from code page 437 into something else unless they are plain ASCII.
+QString zipEntryName(zip_t* archive, zip_uint64_t index) {
+    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    if (!raw || !strict)
+        return {};
+    return std::strcmp(raw, strict) == 0 ? QString::fromUtf8(raw) : fromAnsi(raw);
+}
 
 QString unpackTempPath(const QString& target) {
     return QFileInfo(target).absolutePath() + QStringLiteral("/.qor-unzip-") +
